@@ -111,5 +111,7 @@ void host_logf(int32_t level, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+// A sink set here receives the lines instead of standard output (tests); null restores it.
+void host_log_set_sink(void (*sink)(int32_t level, const char* message, void* user), void* user);
 // "FATAL ERROR: <message>", a message box, exit code 255.
 [[noreturn]] void host_fatal(const char* message);
