@@ -35,6 +35,20 @@ static void host_sdl_read_paths(host_t* host)
     host->command_line = command_line;
 }
 
+// SDL falls back to an invisible offscreen driver when no display server is
+// reachable; a window nobody can see counts as no display unless that driver
+// was asked for by name.
+static bool host_sdl_has_display(void)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (invisible && !getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 bool host_platform_begin(host_t* host)
 {
     host->platform = (host_platform_t*)calloc(1, sizeof(host_platform_t));
@@ -42,7 +56,7 @@ bool host_platform_begin(host_t* host)
         return false;
     host_sdl_read_paths(host);
     // Without a display the monitor count stays 0 and host_run says so.
-    host->platform->video_ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    host->platform->video_ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && host_sdl_has_display();
     if (host->platform->video_ready) {
         // The system arrow of X11 cannot be read back, so the built-in image
         // stands in for it from the start.

@@ -15,7 +15,7 @@ TEST(HostGeometry, FitRectanglesOfTheWorkedExamples)
         {QUADVIEW_SCALE_INTEGER, 1920, 1080, 420, 300, 330, 90, 1590, 990, 3},
         {QUADVIEW_SCALE_SMOOTH, 1920, 1080, 420, 300, 204, 0, 1716, 1080, 3.6f},
         {QUADVIEW_SCALE_INTEGER, 640, 240, 420, 300, 110, -30, 530, 270, 1},
-        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 320, 200, 0, 40, 1920, 1040, 6},
+        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 320, 200, 160, 40, 1760, 1040, 5},
         {7, 1920, 1080, 420, 300, 330, 90, 1590, 990, 3}, // any other mode is integer
     };
     for (const fit_case& c : cases) {
@@ -37,7 +37,7 @@ TEST(HostGeometry, WindowedPlacementFromFirstMonitor)
     const placement_case cases[] = {
         {1920, 1080, 160, 90, 1600, 900},
         {1366, 768, 113, 64, 1139, 640},
-        {800, 600, 67, 50, 667, 500},
+        {800, 600, 66, 50, 667, 500},
     };
     for (const placement_case& c : cases) {
         int32_t x, y, w, h;

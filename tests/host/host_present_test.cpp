@@ -25,8 +25,12 @@ int32_t present_proc(host_t* host, void* user)
     present_probe* p = (present_probe*)user;
     for (int x = 0; x < BW; ++x)
         p->pixels[x] = RED; // top row
-    for (int i = 0; i < 5; ++i)
-        host_yield(host); // applies fullscreen and lets the size settle
+    // The first yield applies fullscreen; the GL surface follows the new
+    // window size from the next buffer swap on.
+    for (int i = 0; i < 3; ++i) {
+        host_yield(host);
+        host_present(host, p->pixels.data(), BW, BH, 0xFFFFFF, 0);
+    }
     p->window_w = host->presenter.window_width;
     p->window_h = host->presenter.window_height;
     host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);

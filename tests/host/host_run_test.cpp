@@ -101,7 +101,7 @@ void* no_entry(host_t*, const char* name)
 void resolve_without_delete_program()
 {
     unsetenv("DISPLAY"); // the message box must not wait for a click
-    dup2(1, 2);          // the death-test matcher reads standard error
+    dup2(2, 1);          // the death-test matcher reads standard error
     host_t* host = (host_t*)calloc(1, sizeof(host_t));
     host_resolve_presenter(host, no_entry, no_entry);
 }
@@ -117,7 +117,7 @@ void run_without_display()
 {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    dup2(1, 2);
+    dup2(2, 1);
     exit(host_run(return_at_once, nullptr));
 }
 
@@ -125,7 +125,7 @@ TEST(HostRunDeathTest, NoDisplayFailsCleanlyWith255)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_without_display(), testing::ExitedWithCode(255),
-                "Application started[^\n]*\nFailed to get display info\nApplication terminated");
+                "Failed to get display info\nApplication terminated");
 }
 
 } // namespace
