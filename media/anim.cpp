@@ -1,0 +1,166 @@
+#include "media/anim.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "host/host.h"
+#include "media/media_file.h"
+
+anim_record_result anim_decode_record(const uint8_t* data, size_t size, size_t* cursor, uint16_t* frame,
+                                      int32_t frame_values)
+{
+    size_t at = *cursor;
+    if (!data || at >= size) {
+        return ANIM_RECORD_END;
+    }
+    if (size - at < 2) {
+        *cursor = size;
+        return ANIM_RECORD_DAMAGED;
+    }
+    size_t run_bytes = (size_t)data[at] | ((size_t)data[at + 1] << 8);
+    size_t runs_at = at + 2;
+    if (run_bytes > size - runs_at) {
+        *cursor = size;
+        return ANIM_RECORD_DAMAGED;
+    }
+    bool damaged = (run_bytes & 1) != 0;
+    const uint8_t* runs = data + runs_at;
+    size_t pairs = run_bytes / 2;
+
+    // Size the colour data before touching the frame, so a record cut off by
+    // the end of the file is dropped whole instead of half applied.
+    size_t values = 0;
+    for (size_t i = 0; i < pairs; i++) {
+        values += runs[2 * i + 1];
+    }
+    size_t packed_at = runs_at + run_bytes;
+    size_t packed_bytes = (values * 9 + 7) / 8;
+    if (packed_bytes > size - packed_at) {
+        *cursor = size;
+        return ANIM_RECORD_DAMAGED;
+    }
+
+    const uint8_t* packed = data + packed_at;
+    size_t limit = (frame && frame_values > 0) ? (size_t)frame_values : 0;
+    size_t position = 0;
+    size_t bit = 0;
+    for (size_t i = 0; i < pairs; i++) {
+        position += runs[2 * i];
+        size_t count = runs[2 * i + 1];
+        size_t inside = position < limit ? limit - position : 0;
+        size_t written = count < inside ? count : inside;
+        uint16_t* out = frame + (written ? position : 0);
+        // Nine bits always straddle two bytes, both inside the packed data.
+        for (size_t k = 0; k < written; k++) {
+            const uint8_t* b = packed + (bit >> 3);
+            uint32_t window = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
+            out[k] = (uint16_t)((window >> (bit & 7)) & 0x1FF);
+            bit += 9;
+        }
+        if (written < count) {
+            damaged = true;
+            bit += (count - written) * 9;
+        }
+        position += count;
+    }
+    *cursor = packed_at + packed_bytes;
+    return damaged ? ANIM_RECORD_DAMAGED : ANIM_RECORD_OK;
+}
+
+static void anim_report(anim_t* anim, size_t at)
+{
+    if (anim->warned) {
+        return;
+    }
+    anim->warned = 1;
+    host_logf(HOST_LOG_WARNING,
+              "Animation \"%s\": damaged record at byte %zu (cut short or outside the %dx%d frame)",
+              anim->name, at, (int)anim->width, (int)anim->height);
+}
+
+bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, int32_t height,
+                      const char* name)
+{
+    memset(anim, 0, sizeof *anim);
+    snprintf(anim->name, sizeof anim->name, "%s", name ? name : "");
+    if (width < 0) {
+        width = 0;
+    }
+    if (height < 0) {
+        height = 0;
+    }
+    anim->width = width;
+    anim->height = height;
+    size_t values = (size_t)width * (size_t)height;
+    anim->frame = (uint16_t*)calloc(values ? values : 1, sizeof(uint16_t));
+    if (!anim->frame) {
+        host_logf(HOST_LOG_ERROR, "Animation \"%s\": out of memory for its frame", anim->name);
+        free(bytes);
+        return false;
+    }
+    anim->data = bytes;
+    anim->end = bytes ? size : 0;
+    return bytes != NULL;
+}
+
+bool anim_open_sized(anim_t* anim, const char* path, int32_t width, int32_t height)
+{
+    size_t size = 0;
+    uint8_t* bytes = media_read_file(path, &size);
+    return anim_open_memory(anim, bytes, size, width, height, path);
+}
+
+bool anim_open(anim_t* anim, const char* path)
+{
+    return anim_open_sized(anim, path, ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
+}
+
+static anim_record_result anim_apply(anim_t* anim)
+{
+    size_t at = anim->cursor;
+    anim_record_result result =
+        anim_decode_record(anim->data, anim->end, &anim->cursor, anim->frame, anim->width * anim->height);
+    if (result == ANIM_RECORD_DAMAGED) {
+        anim_report(anim, at);
+    }
+    return result;
+}
+
+void anim_next_frame(anim_t* anim)
+{
+    if (!anim->frame) {
+        return;
+    }
+    if (anim->cursor >= anim->end) {
+        anim->cursor = 0;
+        memset(anim->frame, 0, (size_t)anim->width * (size_t)anim->height * sizeof(uint16_t));
+    }
+    anim_apply(anim);
+}
+
+bool anim_play_frame(anim_t* anim)
+{
+    if (!anim->frame || anim->cursor >= anim->end) {
+        return false;
+    }
+    anim_apply(anim);
+    return true;
+}
+
+void anim_close(anim_t* anim)
+{
+    free(anim->data);
+    free(anim->frame);
+    anim->data = NULL;
+    anim->frame = NULL;
+    anim->cursor = 0;
+    anim->end = 0;
+}
+
+void anim_frame_to_pixels(const uint16_t* frame, int32_t count, uint32_t* pixels)
+{
+    for (int32_t i = 0; i < count; i++) {
+        pixels[i] = anim_value_to_pixel(frame[i]);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Short pieces of music decoded whole into memory and played in a loop.
+#include <stdint.h>
+
+#include <atomic>
+
+// Decodes a whole Ogg Vorbis file. Returns the number of sample frames (and
+// writes channels, sample rate and malloc'd interleaved samples, freed by the
+// caller with free()), or a negative count when the file cannot be opened or
+// decoded or memory runs out (then *samples is NULL and one line is logged).
+int32_t pcm_decode_file(const char* path, int32_t* channels, int32_t* sample_rate, int16_t** samples);
+
+// A stereo 44,100 Hz piece: `frames` frames of (left, right) 16-bit samples.
+typedef struct pcm_loop_t {
+    int16_t* samples;
+    int32_t frames;
+    // Next frame to play; written by the mixing thread, read by the screen.
+    std::atomic<int32_t> position;
+} pcm_loop_t;
+
+// Decodes a file into the loop as stereo (a mono file is spread over both
+// channels, extra channels are dropped) with position 0. On failure the loop
+// is left empty (plays silence) and false is returned.
+bool pcm_loop_load(pcm_loop_t* loop, const char* path);
+// Frees the samples and empties the loop.
+void pcm_loop_free(pcm_loop_t* loop);
+
+// host_sound_callback with a pcm_loop_t as user pointer: silence, then the
+// piece from its position; the loop restarts as soon as the next callback
+// would reach the end, so up to `frames` frames at the very end never play.
+void pcm_loop_callback(int16_t* samples, int32_t frames, void* loop);

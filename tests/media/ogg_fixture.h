@@ -1,0 +1,7 @@
+#pragma once
+// Small Ogg Vorbis files made on the spot, so no test depends on shipped audio.
+#include <stdint.h>
+
+// Writes `frames` frames of a sine tone (`frequency` Hz, amplitude 0.5) at
+// `rate` Hz with `channels` channels. Returns false when the file can't be written.
+bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, int32_t rate, float frequency);
