@@ -3,9 +3,23 @@
 
 #include "host/host.h"
 
+typedef void (*host_log_sink)(int32_t level, const char* message, void* user);
+
+static host_log_sink host_log_current_sink;
+static void* host_log_sink_user;
+
+void host_log_set_sink(host_log_sink sink, void* user)
+{
+    host_log_current_sink = sink;
+    host_log_sink_user = user;
+}
+
 void host_log(int32_t level, const char* message)
 {
-    (void)level;
+    if (host_log_current_sink) {
+        host_log_current_sink(level, message, host_log_sink_user);
+        return;
+    }
     printf("%s\n", message);
     fflush(stdout);
 }

@@ -1,7 +1,13 @@
 #pragma once
 // Streaming stereo sound output: a looping buffer refilled half by half by
 // the host's mixing thread through the application's fill callback.
+//
+// The stream logic is the same on every platform; a backend supplies the
+// device as a small table of operations on a looping buffer
+// (host_sound_device_ops_t).
 #include <stdint.h>
+
+#include "host/sys.h"
 
 struct host_t;
 
@@ -9,14 +15,85 @@ struct host_t;
 // Called on the mixing thread.
 typedef void (*host_sound_callback)(int16_t* samples, int32_t frames, void* user);
 
+enum {
+    HOST_SOUND_RATE = 44100,
+    HOST_SOUND_FRAME_BYTES = 4, // one left and one right 16-bit sample
+    HOST_SOUND_SILENCE = -10000, // volume in hundredths of a decibel
+};
+
+// Results of opening a device; each failure has its own log line.
+enum {
+    HOST_SOUND_DEVICE_OK = 0,
+    HOST_SOUND_DEVICE_NO_LIBRARY = 1,     // the sound library is missing
+    HOST_SOUND_DEVICE_NO_ENTRY = 2,       // the library lacks its entry point
+    HOST_SOUND_DEVICE_NO_DEVICE = 3,      // no output device
+    HOST_SOUND_DEVICE_NO_COOPERATION = 4, // the device refuses to share
+};
+
+// Results of locking a buffer range.
+enum {
+    HOST_SOUND_LOCK_OK = 0,
+    HOST_SOUND_LOCK_LOST = 1, // the system took the buffer's memory; restore it
+    HOST_SOUND_LOCK_FAILED = 2,
+};
+
+// A looping output buffer of `frames` frames in the stream format. Once
+// playing, it raises `at_start` whenever its play position crosses offset 0
+// and `at_middle` when it crosses frames × 4 / 2 bytes. Positions and
+// offsets are in bytes. Functions returning int32_t return 1 on success.
+typedef struct host_sound_device_ops_t {
+    // Opens the default output for the host; *device is null on failure.
+    int32_t (*device_open)(struct host_t* host, void** device);
+    void (*device_release)(void* device);
+    // A buffer of `frames` frames, not playing, or null.
+    void* (*buffer_create)(void* device, int32_t frames, sys_signal_t* at_start, sys_signal_t* at_middle);
+    void (*buffer_release)(void* buffer);
+    // Starts looping playback from the buffer's start.
+    int32_t (*buffer_play)(void* buffer);
+    int32_t (*buffer_position)(void* buffer, int32_t* play_bytes);
+    // Gives access to `bytes` bytes at `offset`: one area, or two when the
+    // range runs past the end (the second then starts at the buffer's start).
+    int32_t (*buffer_lock)(void* buffer, int32_t offset, int32_t bytes, void** area1, int32_t* bytes1,
+                           void** area2, int32_t* bytes2);
+    int32_t (*buffer_unlock)(void* buffer, void* area1, int32_t bytes1, void* area2, int32_t bytes2);
+    int32_t (*buffer_restore)(void* buffer);
+    // Hundredths of a decibel, 0 = unattenuated, -10000 = silence.
+    int32_t (*buffer_set_volume)(void* buffer, int32_t volume);
+} host_sound_device_ops_t;
+
+// The sound part of host_t. Two threads touch it: the application's thread
+// (open, volume, teardown) and the mixing thread (fills).
 typedef struct host_sound_t {
-    void* state; // placeholder until the stream core lands
+    sys_signal_t signals[2];              // raised at offset 0 and at the middle
+    const host_sound_device_ops_t* ops;   // the device's operations, or null
+    void* device;                         // null while sound is disabled
+    void* buffer;                         // null while no stream is open
+    sys_thread_t mixing_thread;           // null while no thread runs
+    volatile int32_t mixing_stop;         // 1 tells the mixing thread to end
+    volatile int32_t device_failed;       // set by the mixing thread on lock/unlock failure
+    int32_t stream_frames;                // buffer length in frames, 0 = no stream
+    int32_t stream_volume;                // last volume handed to the buffer
+    host_sound_callback stream_callback;  // guarded by fill_lock
+    void* stream_user;                    // guarded by fill_lock
+    sys_mutex_t fill_lock;                // held for the whole of each fill
+    int32_t fill_lock_ready;
 } host_sound_t;
 
 // Step 18 of host_run: open the platform's sound device (failures only log).
 void host_sound_device_open(struct host_t* host);
+// The same over the given device operations (tests use fake ones).
+void host_sound_device_open_with(struct host_t* host, const host_sound_device_ops_t* ops);
 // Teardown: stop the mixing thread, release buffer, device and signals.
 void host_sound_device_close(struct host_t* host);
 
+// frames 0 or no callback closes the stream; another length replaces it; the
+// same length only exchanges callback and user pointer. Nothing happens
+// without a device.
 void host_sound_open(struct host_t* host, int32_t frames, host_sound_callback callback, void* user);
+// gain 1.0 = full level. Nothing happens without device or stream.
 void host_sound_set_volume(struct host_t* host, float gain);
+// Hundredths of a decibel for a gain: 1.0 → 0, 0.5 → -602, below 1.5e-5 → -10000.
+int32_t host_sound_volume_from_gain(float gain);
+
+// Implemented by each backend: its device operations, or null without sound.
+const host_sound_device_ops_t* host_platform_sound_ops(void);
