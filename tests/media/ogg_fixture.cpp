@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
 #include <vorbis/vorbisenc.h>
 
 static bool ogg_fixture_flush(FILE* file, ogg_stream_state* stream, bool force)
@@ -18,7 +17,32 @@ static bool ogg_fixture_flush(FILE* file, ogg_stream_state* stream, bool force)
     return true;
 }
 
-bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, int32_t rate, float frequency)
+typedef float (*ogg_fixture_signal)(int32_t frame, int32_t channel, int32_t rate, float frequency);
+
+static float ogg_fixture_sine(int32_t frame, int32_t channel, int32_t rate, float frequency)
+{
+    (void)channel;
+    double t = (double)frame / (double)rate;
+    return 0.5f * (float)sin(2.0 * 3.14159265358979 * frequency * t);
+}
+
+static float ogg_fixture_chord(int32_t frame, int32_t channel, int32_t rate, float frequency)
+{
+    double t = (double)frame / (double)rate;
+    double root = frequency * (1.0 + 0.5 * (double)((frame / (rate / 2)) % 4) / 4.0);
+    double s = 0.0;
+    const double ratios[] = {1.0, 1.25, 1.5, 2.0, 3.0};
+    for (int k = 0; k < 5; k++) {
+        s += sin(2.0 * 3.14159265358979 * root * ratios[k] * t + channel * 0.3 * k) / (k + 2);
+    }
+    uint32_t h = (uint32_t)frame * 2654435761u + (uint32_t)channel * 40503u;
+    h ^= h >> 15;
+    double noise = ((double)(h & 0xFFFF) / 32768.0 - 1.0) * 0.05;
+    return (float)(0.6 * s + noise);
+}
+
+static bool ogg_fixture_write(const char* path, int32_t frames, int32_t channels, int32_t rate, float frequency,
+                              float quality, ogg_fixture_signal signal)
 {
     FILE* file = fopen(path, "wb");
     if (!file) {
@@ -26,7 +50,7 @@ bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, 
     }
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
         fclose(file);
         return false;
@@ -55,10 +79,8 @@ bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, 
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, n);
             for (int32_t i = 0; i < n; i++) {
-                double t = (double)(done + i) / (double)rate;
-                float s = 0.5f * (float)sin(2.0 * 3.14159265358979 * frequency * t);
                 for (int32_t c = 0; c < channels; c++) {
-                    buffer[c][i] = s;
+                    buffer[c][i] = signal(done + i, c, rate, frequency);
                 }
             }
             vorbis_analysis_wrote(&dsp, n);
@@ -90,4 +112,14 @@ bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, 
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return (fclose(file) == 0) && ok;
+}
+
+bool ogg_fixture_write_tone(const char* path, int32_t frames, int32_t channels, int32_t rate, float frequency)
+{
+    return ogg_fixture_write(path, frames, channels, rate, frequency, 0.1f, ogg_fixture_sine);
+}
+
+bool ogg_fixture_write_music(const char* path, int32_t seconds)
+{
+    return ogg_fixture_write(path, seconds * 44100, 2, 44100, 220.0f, 0.4f, ogg_fixture_chord);
 }
