@@ -1,0 +1,102 @@
+#pragma once
+// Shared pieces of the CRT window tests: flat test buffers, the reference
+// input for a window pixel, and the range check with one 8-bit tolerance.
+#include <stdint.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/crtsim.h"
+#include "tests/display_crt/crt_reference.h"
+#include "tests/display_crt/gl_context_fixture.h"
+
+// One tolerance for every 8-bit comparison: rounding in the targets, in the
+// window and in the noise read back from a neighbouring render.
+static const int crt_test_tolerance = 2;
+
+static inline std::vector<uint8_t> crt_test_flat(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> px((size_t)w * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = 255;
+    }
+    return px;
+}
+
+static inline crt_ref_input_t crt_test_input(const crtsim_rect_t& rect, int x, int y, double res_x, double res_y,
+                                             uint8_t r, uint8_t g, uint8_t b)
+{
+    crt_ref_input_t in = {};
+    in.frag_x = x + 0.5;
+    in.frag_y = y + 0.5;
+    in.uv_x = (in.frag_x - rect.x0) / (rect.x1 - rect.x0);
+    in.uv_y = (in.frag_y - rect.y0) / (rect.y1 - rect.y0);
+    in.res_x = res_x;
+    in.res_y = res_y;
+    in.texel[0] = r / 255.0;
+    in.texel[1] = g / 255.0;
+    in.texel[2] = b / 255.0;
+    in.modulate[0] = in.modulate[1] = in.modulate[2] = 1.0;
+    return in;
+}
+
+static inline int crt_test_byte(double v)
+{
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return (int)(v * 255.0 + 0.5);
+}
+
+static inline ::testing::AssertionResult crt_test_in_range(const gl_test_rgb_t& got, const crt_ref_range_t& want)
+{
+    const int got_c[3] = {got.r, got.g, got.b};
+    for (int c = 0; c < 3; ++c) {
+        int lo = crt_test_byte(want.lo[c]) - crt_test_tolerance;
+        int hi = crt_test_byte(want.hi[c]) + crt_test_tolerance;
+        if (got_c[c] < lo || got_c[c] > hi)
+            return ::testing::AssertionFailure()
+                   << "channel " << c << " is " << got_c[c] << ", expected " << lo << ".." << hi << " (pixel "
+                   << got.r << "," << got.g << "," << got.b << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The noise of one pixel, read back from its green channel: the output is
+// affine in the noise, so two evaluations place it.
+static inline double crt_test_noise(const crt_ref_input_t& in, bool fixed, int green)
+{
+    double f0[3], f1[3];
+    crt_ref_eval(&in, fixed, 0.0, f0);
+    crt_ref_eval(&in, fixed, 0.015, f1);
+    return 0.015 * (f0[1] - green / 255.0) / (f0[1] - f1[1]);
+}
+
+static inline ::testing::AssertionResult crt_test_matches(const gl_test_rgb_t& got, const crt_ref_input_t& in,
+                                                          bool fixed, double noise)
+{
+    double want[3];
+    crt_ref_eval(&in, fixed, noise, want);
+    const int got_c[3] = {got.r, got.g, got.b};
+    for (int c = 0; c < 3; ++c) {
+        int w = crt_test_byte(want[c]);
+        if (got_c[c] < w - crt_test_tolerance || got_c[c] > w + crt_test_tolerance)
+            return ::testing::AssertionFailure() << "channel " << c << " is " << got_c[c] << ", expected " << w
+                                                 << " (noise " << noise << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+static inline bool crt_test_is(const gl_test_rgb_t& got, uint32_t colour)
+{
+    return got.r == (int)((colour >> 16) & 0xFF) && got.g == (int)((colour >> 8) & 0xFF) &&
+           got.b == (int)(colour & 0xFF);
+}
+
+#define CRT_TEST_NEED_GL(profile)                                       \
+    do {                                                                \
+        if (!gl_test_open(profile))                                     \
+            FAIL() << "no GL context (run under xvfb-run)";            \
+    } while (0)

@@ -1,0 +1,209 @@
+// crtsim_fixed in a GL 3.3 compatibility context: the 43:30 tube on the
+// window, the frame kept bright under a black fade, and its program
+// arithmetic against the reference.
+#include <gtest/gtest.h>
+
+#include "display/crtsim_fixed.h"
+#include "display/frame_image.h"
+#include "tests/display_crt/crt_test_util.h"
+
+namespace {
+
+const uint32_t clear_green = 0x20C040;
+
+class CrtsimFixedGl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CRT_TEST_NEED_GL(GL_TEST_COMPAT_33);
+        crt = crtsim_fixed_create();
+        ASSERT_NE(crt, nullptr);
+    }
+    void TearDown() override
+    {
+        crtsim_fixed_destroy(crt);
+        if (gl_test_api()->Viewport)
+            gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    }
+    void viewport(int w, int h) { gl_test_api()->Viewport(0, 0, w, h); }
+    void render(const std::vector<uint8_t>& px, int w, int h, float width_scale = 1.0f,
+                uint32_t modulate = 0xFFFFFF)
+    {
+        crtsim_fixed_render(crt, 0, px.data(), w, h, modulate, clear_green, width_scale);
+    }
+    crtsim_fixed_t* crt = nullptr;
+};
+
+struct tube_case_t {
+    int vw, vh;
+    float width_scale;
+    // Columns and rows just outside and just inside the rectangle; -1 skips
+    // a side that lies on the window's edge.
+    int out_left, in_left, in_right, out_right;
+    int out_bottom, in_bottom, in_top, out_top;
+};
+
+// The rectangles of the worked examples; pixel centres on an edge are left
+// alone, only clear inside/outside neighbours are probed.
+const tube_case_t tube_cases[] = {
+    {1920, 1080, 1.0f, 185, 186, 1733, 1734, -1, 0, 1079, -1},
+    {1920, 1080, 1.2f, 30, 32, 1887, 1889, -1, 0, 1079, -1},
+    {1280, 1024, 1.0f, -1, 1, 1278, -1, 64, 66, 957, 959},
+    {800, 600, 1.0f, -1, 1, 798, -1, 20, 21, 578, 579},
+};
+
+TEST_F(CrtsimFixedGl, TubeRectanglesOnTheWindow)
+{
+    auto px = crt_test_flat(96, 60, 200, 120, 60);
+    for (const tube_case_t& c : tube_cases) {
+        viewport(c.vw, c.vh);
+        render(px, 96, 60, c.width_scale);
+        int mid_x = c.vw / 2, mid_y = c.vh / 2;
+        const struct {
+            int x, y;
+            bool inside;
+        } probes[] = {
+            {c.out_left, mid_y, false}, {c.in_left, mid_y, true},  {c.in_right, mid_y, true},
+            {c.out_right, mid_y, false}, {mid_x, c.out_bottom, false}, {mid_x, c.in_bottom, true},
+            {mid_x, c.in_top, true},     {mid_x, c.out_top, false},
+        };
+        for (const auto& p : probes) {
+            if ((p.inside ? p.x : p.x) < 0 || p.y < 0)
+                continue;
+            EXPECT_EQ(crt_test_is(gl_test_window_pixel(p.x, p.y), clear_green), !p.inside)
+                << c.vw << "x" << c.vh << " scale " << c.width_scale << " pixel " << p.x << "," << p.y;
+        }
+        // The program gets the tube's own size as resolution.
+        int tw = 0, th = 0;
+        crtsim_rect_t rect = crtsim_fixed_screen_rect(c.vw, c.vh, c.width_scale, &tw, &th);
+        for (int x = mid_x; x < mid_x + 3; ++x) {
+            crt_ref_input_t in = crt_test_input(rect, x, mid_y, tw, th, 200, 120, 60);
+            EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(x, mid_y), crt_ref_fixed(&in)))
+                << c.vw << "x" << c.vh << " x " << x;
+        }
+    }
+}
+
+TEST_F(CrtsimFixedGl, PictureMatchesTheProgramArithmetic)
+{
+    const int vw = 430, vh = 300;
+    viewport(vw, vh);
+    int tw = 0, th = 0;
+    const crtsim_rect_t rect = crtsim_fixed_screen_rect(vw, vh, 1.0f, &tw, &th);
+    // A block of rows (every scanline phase) and columns (every mask column)
+    // at the centre, and a few spots further out.
+    std::vector<std::pair<int, int>> spots;
+    for (int y = vh / 2 - 4; y < vh / 2 + 4; ++y)
+        for (int x = vw / 2; x < vw / 2 + 3; ++x)
+            spots.push_back({x, y});
+    spots.push_back({vw / 3, vh * 2 / 3});
+    spots.push_back({vw * 2 / 3, vh / 3});
+    spots.push_back({vw / 2 + 7, vh / 4});
+
+    // The first colour places each pixel's noise (the same for all colours
+    // at time 0); the others must then match to the byte.
+    const uint8_t colours[][3] = {{128, 128, 128}, {255, 255, 255}, {30, 160, 240}, {0, 0, 0}, {250, 40, 90}};
+    std::vector<double> noise(spots.size());
+    for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
+        const uint8_t* c = colours[k];
+        // A fresh emulator each time: the afterglow would carry the last colour.
+        crtsim_fixed_destroy(crt);
+        crt = crtsim_fixed_create();
+        ASSERT_NE(crt, nullptr);
+        auto px = crt_test_flat(43, 30, c[0], c[1], c[2]);
+        // Two frames: the second one samples a picture texture that already
+        // clamps to its border, as every later frame does.
+        render(px, 43, 30);
+        render(px, 43, 30);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            int x = spots[i].first, y = spots[i].second;
+            crt_ref_input_t in = crt_test_input(rect, x, y, tw, th, c[0], c[1], c[2]);
+            gl_test_rgb_t got = gl_test_window_pixel(x, y);
+            EXPECT_TRUE(crt_test_in_range(got, crt_ref_fixed(&in))) << "colour " << k << " at " << x << "," << y;
+            if (k == 0) {
+                noise[i] = crt_test_noise(in, true, got.g);
+                EXPECT_GT(noise[i], -0.004);  // a byte of rounding either side
+                EXPECT_LT(noise[i], 0.019);
+            }
+            EXPECT_TRUE(crt_test_matches(got, in, true, noise[i])) << "colour " << k << " at " << x << "," << y;
+        }
+    }
+}
+
+// A black fade acts inside the tube only: the frame keeps its brightness.
+TEST_F(CrtsimFixedGl, ModulateZeroLeavesTheFrameBright)
+{
+    const int vw = 430, vh = 300;
+    viewport(vw, vh);
+    int tw = 0, th = 0;
+    crtsim_rect_t rect = crtsim_fixed_screen_rect(vw, vh, 1.0f, &tw, &th);
+    auto px = crt_test_flat(43, 30, 255, 255, 255);
+
+    std::vector<uint8_t> opaque_white = crt_test_flat(1024, 1024, 255, 255, 255);
+    crtsim_fixed_set_frame_image(crt, opaque_white.data(), 1024, 1024);
+    render(px, 43, 30, 1.0f, 0x000000);
+    for (int x : {5, 215, 420})
+        for (int y : {5, 150, 290})
+            EXPECT_NEAR(gl_test_window_pixel(x, y).g, 170.5, 2.0) << x << "," << y;  // 0.75^1.4
+
+    // Without a frame the tube shows only what its +0.02 floor becomes.
+    crtsim_fixed_set_frame_image(crt, nullptr, 0, 0);
+    render(px, 43, 30, 1.0f, 0x000000);
+    crt_ref_input_t in = crt_test_input(rect, 215, 150, tw, th, 255, 255, 255);
+    in.modulate[0] = in.modulate[1] = in.modulate[2] = 0.0;
+    gl_test_rgb_t centre = gl_test_window_pixel(215, 150);
+    EXPECT_TRUE(crt_test_in_range(centre, crt_ref_fixed(&in)));
+    EXPECT_LT(centre.g, 16);
+}
+
+// The raw stored frame: open in the middle, covering the tube's corners, in
+// colour.
+TEST_F(CrtsimFixedGl, StoredRawFrameFramesThePicture)
+{
+    const int vw = 430, vh = 300;
+    viewport(vw, vh);
+    crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
+    EXPECT_EQ(crt->use_frame, 1.0f);
+    auto px = crt_test_flat(43, 30, 128, 128, 128);
+    render(px, 43, 30);
+    int tw = 0, th = 0;
+    crtsim_rect_t rect = crtsim_fixed_screen_rect(vw, vh, 1.0f, &tw, &th);
+    crt_ref_input_t in = crt_test_input(rect, 215, 150, tw, th, 128, 128, 128);
+    in.use_frame = 1.0;
+    EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(215, 150), crt_ref_fixed(&in)));
+    gl_test_rgb_t corner = gl_test_window_pixel(3, 3);
+    EXPECT_GT(corner.r, corner.b + 10);
+}
+
+TEST_F(CrtsimFixedGl, AfterglowKeeps92Percent)
+{
+    const int w = 32, h = 24;
+    viewport(320, 240);
+    auto white = crt_test_flat(w, h, 255, 255, 255);
+    auto black = crt_test_flat(w, h, 0, 0, 0);
+    render(white, w, h);
+    double persistence = 255.0;
+    for (int frame = 0; frame < 3; ++frame) {
+        render(black, w, h);
+        persistence *= 0.92;
+        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2);
+        EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
+        EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
+    }
+}
+
+TEST_F(CrtsimFixedGl, TargetsFollowTheBufferSize)
+{
+    viewport(320, 240);
+    auto a = crt_test_flat(96, 60, 10, 20, 30);
+    auto b = crt_test_flat(40, 25, 10, 20, 30);
+    render(a, 96, 60);
+    EXPECT_EQ(crt->target_width, 96);
+    EXPECT_EQ(crt->target_height, 60);
+    render(b, 40, 25);
+    EXPECT_EQ(crt->target_width, 40);
+    EXPECT_EQ(crt->target_height, 25);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// crtsim in a real GL 2.1 context: the window picture read back and compared
+// with the arithmetic of its programs.
+#include <gtest/gtest.h>
+
+#include "display/crtsim.h"
+#include "display/frame_image.h"
+#include "tests/display_crt/crt_test_util.h"
+
+namespace {
+
+const uint32_t clear_green = 0x20C040;
+
+class CrtsimGl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CRT_TEST_NEED_GL(GL_TEST_LEGACY_21);
+        crt = crtsim_create();
+        ASSERT_NE(crt, nullptr);
+    }
+    void TearDown() override
+    {
+        crtsim_destroy(crt);
+        if (gl_test_api()->Viewport)
+            gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    }
+    void viewport(int w, int h) { gl_test_api()->Viewport(0, 0, w, h); }
+    void render(const std::vector<uint8_t>& px, int w, int h, uint32_t modulate = 0xFFFFFF,
+                uint32_t clear = clear_green)
+    {
+        crtsim_render(crt, 0, px.data(), w, h, modulate, clear, 0.0f);
+    }
+    crtsim_t* crt = nullptr;
+};
+
+TEST_F(CrtsimGl, CreationLeavesTargetsForTheFirstRender)
+{
+    EXPECT_NE(crt->crt_program, 0u);
+    EXPECT_NE(crt->copy_program, 0u);
+    EXPECT_EQ(crt->target_width, 0);
+    EXPECT_EQ(crt->target_height, 0);
+    EXPECT_EQ(crt->use_frame, 0.0f);
+}
+
+// 1920x1080 with 420x300: height-limited, s = 3.2727, 1374.5 wide at 272.7.
+TEST_F(CrtsimGl, ScreenRectangleOnTheFullWindow)
+{
+    auto px = crt_test_flat(420, 300, 200, 120, 60);
+    render(px, 420, 300);
+    crtsim_rect_t rect = crtsim_screen_rect(GL_TEST_WIDTH, GL_TEST_HEIGHT, 420, 300, 0.0f);
+
+    struct probe_t {
+        int x, y;
+        bool inside;
+    } probes[] = {
+        {272, 540, false}, {273, 540, true}, {1646, 540, true}, {1647, 540, false},
+        {0, 0, false},     {1919, 1079, false}, {960, 0, true},  {960, 1079, true},
+    };
+    for (const probe_t& p : probes) {
+        gl_test_rgb_t got = gl_test_window_pixel(p.x, p.y);
+        EXPECT_EQ(crt_test_is(got, clear_green), !p.inside) << "pixel " << p.x << "," << p.y;
+    }
+    // Inside the rectangle but outside the curved tube: black.
+    gl_test_rgb_t corner = gl_test_window_pixel(276, 4);
+    EXPECT_TRUE(crt_test_is(corner, 0x000000)) << corner.r << "," << corner.g << "," << corner.b;
+
+    // Three neighbours at the centre cover the three shadow-mask columns.
+    for (int x = 960; x < 963; ++x) {
+        crt_ref_input_t in = crt_test_input(rect, x, 540, GL_TEST_WIDTH, GL_TEST_HEIGHT, 200, 120, 60);
+        EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(x, 540), crt_ref_crtsim(&in))) << "x " << x;
+    }
+}
+
+TEST_F(CrtsimGl, ViewportAndFramebufferAreRestored)
+{
+    viewport(500, 400);
+    auto px = crt_test_flat(64, 48, 90, 90, 90);
+    render(px, 64, 48);
+    GLint vp[4] = {-1, -1, -1, -1};
+    gl_test_api()->GetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[0], 0);
+    EXPECT_EQ(vp[1], 0);
+    EXPECT_EQ(vp[2], 500);
+    EXPECT_EQ(vp[3], 400);
+    GLint fb = -1;
+    gl_test_api()->GetIntegerv(GL_TEST_FRAMEBUFFER_BINDING, &fb);
+    EXPECT_EQ(fb, 0);
+}
+
+// Pixels of a small viewport against the reference at a few spots, for a
+// few picture colours.
+TEST_F(CrtsimGl, PictureMatchesTheProgramArithmetic)
+{
+    const int vw = 462, vh = 330;
+    viewport(vw, vh);
+    const crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
+    // A block of rows (every scanline phase) and columns (every mask column)
+    // at the centre, and a few spots further out.
+    std::vector<std::pair<int, int>> spots;
+    for (int y = vh / 2 - 4; y < vh / 2 + 4; ++y)
+        for (int x = vw / 2; x < vw / 2 + 3; ++x)
+            spots.push_back({x, y});
+    spots.push_back({vw / 3, vh * 2 / 3});
+    spots.push_back({vw * 2 / 3, vh / 3});
+    spots.push_back({vw / 2 + 7, vh / 4});
+
+    // The first colour places each pixel's noise (the same for all colours
+    // at time 0); the others must then match to the byte.
+    const uint8_t colours[][3] = {{128, 128, 128}, {255, 255, 255}, {30, 160, 240}, {0, 0, 0}, {250, 40, 90}};
+    std::vector<double> noise(spots.size());
+    for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
+        const uint8_t* c = colours[k];
+        // A fresh emulator each time: the afterglow would carry the last colour.
+        crtsim_destroy(crt);
+        crt = crtsim_create();
+        ASSERT_NE(crt, nullptr);
+        auto px = crt_test_flat(42, 30, c[0], c[1], c[2]);
+        // Two frames: the second one samples a picture texture that already
+        // clamps to its border, as every later frame does.
+        render(px, 42, 30);
+        render(px, 42, 30);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            int x = spots[i].first, y = spots[i].second;
+            crt_ref_input_t in = crt_test_input(rect, x, y, vw, vh, c[0], c[1], c[2]);
+            gl_test_rgb_t got = gl_test_window_pixel(x, y);
+            EXPECT_TRUE(crt_test_in_range(got, crt_ref_crtsim(&in))) << "colour " << k << " at " << x << "," << y;
+            if (k == 0) {
+                noise[i] = crt_test_noise(in, false, got.g);
+                EXPECT_GT(noise[i], -0.004);  // a byte of rounding either side
+                EXPECT_LT(noise[i], 0.019);
+            }
+            EXPECT_TRUE(crt_test_matches(got, in, false, noise[i])) << "colour " << k << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(CrtsimGl, FrameOverlayOnlyWithAFrameImage)
+{
+    const int vw = 462, vh = 330;
+    viewport(vw, vh);
+    std::vector<uint8_t> opaque_white = crt_test_flat(1024, 1024, 255, 255, 255);
+    auto px = crt_test_flat(42, 30, 128, 128, 128);
+    crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
+    crt_ref_input_t in = crt_test_input(rect, 231, 165, vw, vh, 128, 128, 128);
+
+    crtsim_set_frame_image(crt, opaque_white.data(), 1024, 1024);
+    EXPECT_EQ(crt->use_frame, 1.0f);
+    render(px, 42, 30);
+    in.use_frame = 1.0;
+    in.frame[0] = in.frame[1] = in.frame[2] = in.frame[3] = 1.0;
+    gl_test_rgb_t covered = gl_test_window_pixel(231, 165);
+    EXPECT_TRUE(crt_test_in_range(covered, crt_ref_crtsim(&in)));
+    // At the centre: grey 0.75 raised to 1.4, darkened by fv = 0.8.
+    EXPECT_NEAR(covered.r, 136.4, 2.0);
+
+    crtsim_set_frame_image(crt, nullptr, 0, 0);
+    EXPECT_EQ(crt->use_frame, 0.0f);
+    render(px, 42, 30);
+    in.use_frame = 0.0;
+    EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(231, 165), crt_ref_crtsim(&in)));
+}
+
+// The compiled-in frame: open over the middle of the tube, covering the
+// corners of the rectangle.
+TEST_F(CrtsimGl, StoredFrameImageFramesThePicture)
+{
+    const int vw = 462, vh = 330;
+    viewport(vw, vh);
+    std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
+    crtsim_decode_frame_image(frame.data());
+    crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
+    auto px = crt_test_flat(42, 30, 128, 128, 128);
+    render(px, 42, 30);
+    crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
+    crt_ref_input_t in = crt_test_input(rect, 231, 165, vw, vh, 128, 128, 128);
+    in.use_frame = 1.0;
+    EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(231, 165), crt_ref_crtsim(&in)));
+    // Corner of the rectangle: the tube is black there, the frame is not.
+    gl_test_rgb_t corner = gl_test_window_pixel((int)rect.x0 + 3, 3);
+    EXPECT_GT(corner.r, 10);
+    EXPECT_EQ(corner.r, corner.g);
+    EXPECT_EQ(corner.g, corner.b);
+}
+
+// Modulate 0 blacks out the whole rectangle, frame included; the bars keep
+// the clear colour.
+TEST_F(CrtsimGl, ModulateZeroDarkensAllButTheBars)
+{
+    const int vw = 462, vh = 330;
+    viewport(vw, vh);
+    std::vector<uint8_t> opaque_white = crt_test_flat(1024, 1024, 255, 255, 255);
+    crtsim_set_frame_image(crt, opaque_white.data(), 1024, 1024);
+    auto px = crt_test_flat(42, 30, 255, 255, 255);
+    render(px, 42, 30, 0x000000);
+    crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
+    const int x_in[] = {(int)rect.x0 + 1, 100, 231, 350, (int)rect.x1 - 1};
+    for (int x : x_in)
+        for (int y : {1, 100, 165, 328})
+            EXPECT_TRUE(crt_test_is(gl_test_window_pixel(x, y), 0x000000)) << x << "," << y;
+    EXPECT_TRUE(crt_test_is(gl_test_window_pixel((int)rect.x0 - 1, 165), clear_green));
+    EXPECT_TRUE(crt_test_is(gl_test_window_pixel((int)rect.x1 + 1, 165), clear_green));
+}
+
+// After white turns to black the picture drops to 0.32 of the persistence,
+// which then loses 4% a frame.
+TEST_F(CrtsimGl, AfterglowDropsThenDecays)
+{
+    const int vw = 462, vh = 330, w = 32, h = 24;
+    viewport(vw, vh);
+    auto white = crt_test_flat(w, h, 255, 255, 255);
+    auto black = crt_test_flat(w, h, 0, 0, 0);
+    render(white, w, h);
+    EXPECT_EQ(gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2).r, 255);
+    EXPECT_EQ(gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2).r, 255);
+
+    double persistence = 255.0;
+    int last_window = 256;
+    crtsim_rect_t rect = crtsim_screen_rect(vw, vh, w, h, 0.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        render(black, w, h);
+        persistence *= 0.96;
+        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2);
+        EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
+        EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
+        // The window shows what the afterglow left in the picture target.
+        crt_ref_input_t in = crt_test_input(rect, 231, 165, vw, vh, (uint8_t)pic.r, (uint8_t)pic.g, (uint8_t)pic.b);
+        gl_test_rgb_t shown = gl_test_window_pixel(231, 165);
+        EXPECT_TRUE(crt_test_in_range(shown, crt_ref_crtsim(&in))) << "frame " << frame;
+        EXPECT_LE(shown.g, last_window);
+        last_window = shown.g;
+    }
+}
+
+TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
+{
+    viewport(200, 150);
+    const gl_test_api_t* api = gl_test_api();
+    auto white = crt_test_flat(64, 48, 255, 255, 255);
+    render(white, 64, 48);
+    EXPECT_EQ(crt->target_width, 64);
+    EXPECT_EQ(crt->target_height, 48);
+
+    auto black = crt_test_flat(32, 16, 0, 0, 0);
+    render(black, 32, 16);
+    EXPECT_EQ(crt->target_width, 32);
+    EXPECT_EQ(crt->target_height, 16);
+    const GLuint textures[] = {crt->picture_texture, crt->persistence_texture, crt->blur_texture,
+                               crt->scratch_texture};
+    for (GLuint t : textures) {
+        GLint tw = 0, th = 0;
+        api->ActiveTexture(GL_TEXTURE0);
+        api->BindTexture(GL_TEXTURE_2D, t);
+        api->GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEST_TEXTURE_WIDTH, &tw);
+        api->GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEST_TEXTURE_HEIGHT, &th);
+        EXPECT_EQ(tw, 32);
+        EXPECT_EQ(th, 16);
+    }
+    api->BindTexture(GL_TEXTURE_2D, 0);
+    // Nothing of the white frames survives the new targets.
+    for (int x : {0, 16, 31})
+        EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->persistence_framebuffer, x, 8), 0x000000));
+}
+
+}  // namespace
