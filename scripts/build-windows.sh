@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs (32-bit x86, mingw-w64, static runtime)
+# into build/windows. The install tree is build/windows/bin; no DLL travels
+# with the programs. Extra arguments name the targets to build (default: the
+# programs and the Windows test programs).
+# MORVANE_WINDOWS_ARCH=x86_64 builds the same sources as 64-bit programs into
+# build/windows-x86_64 (for Wine on machines that cannot run 32-bit code).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+arch="${MORVANE_WINDOWS_ARCH:-i686}"
+case "$arch" in
+  i686) default_build="$root/build/windows" ;;
+  x86_64) default_build="$root/build/windows-x86_64" ;;
+  *) echo "unknown MORVANE_WINDOWS_ARCH: $arch (i686 or x86_64)" >&2; exit 1 ;;
+esac
+build="${MORVANE_WINDOWS_BUILD:-$default_build}"
+
+if ! command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
+  echo "mingw-w64 for $arch is not installed; run scripts/install-deps.sh" >&2
+  exit 1
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" -DMORVANE_TESTS=OFF >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(host_sample win32_tests)
+  for t in Morvane2002CRT Morvane2002 menu; do
+    if ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$t\.exe:\|^$t:"; then
+      targets+=("$t")
+    fi
+  done
+fi
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
+echo "Windows programs in $build/bin"
