@@ -1,0 +1,180 @@
+// The menu's scroller and title fonts, the More screen's font sheet and the
+// demo's font sheet, all grown from the 8x8 house font.
+#include <math.h>
+#include <string.h>
+#include <string>
+
+#include "content/content_gen.h"
+#include "content/content_tables.h"
+#include "content/font8.h"
+#include "content/logo_style.h"
+#include "content/quant.h"
+#include "content/texts.h"
+
+static const ramp_t *fonts_scroller_ramp(void)
+{
+    // Classic chrome: sky above the horizon line, warm ground below.
+    static const float pos[] = {0, 0.42f, 0.5f, 0.53f, 0.75f, 1};
+    static const uint32_t rgb[] = {0x2040C0, 0xA0D0FF, 0xFFFFFF, 0x503010, 0xE09040, 0xFFE0A0};
+    static ramp_t r = ramp_make(6, pos, rgb);
+    return &r;
+}
+
+// One enlarged glyph in the scroller style; the top of the cell row is at y = 0.
+static cimg_t fonts_big_glyph(int ch, float scale, const ramp_t *ramp, int extrude, float outline)
+{
+    char text[2] = {(char)ch, 0};
+    logo_style_t s;
+    memset(&s, 0, sizeof s);
+    s.type = typeset_default(text, scale, scale);
+    s.type.roundness = 0.3f;
+    s.type.margin = 0;
+    s.fill = LOGO_FILL_CHROME;
+    s.ramp = *ramp;
+    s.bevel = scale * 0.45f;
+    s.bevel_light = 0.85f;
+    s.extrude_dx = 1;
+    s.extrude_dy = 1;
+    s.extrude_depth = extrude;
+    static const float side_pos[] = {0, 1};
+    static const uint32_t side_rgb[] = {0x4050A0, 0x101428};
+    s.side = ramp_make(2, side_pos, side_rgb);
+    s.outline = outline;
+    s.outline_rgb = 0x080810;
+    s.seed = (uint32_t)ch;
+    return logo_render(&s);
+}
+
+// The chrome ramp is laid over the letter's own height, so lower case would
+// get a different sky; a fixed band keeps all glyphs lit alike.
+static void fonts_place_glyph(cimg_t *sheet, int cx, int cy, int cell, const cimg_t *g, int top, bool has_glyph)
+{
+    if (!has_glyph) return;
+    int ox = cx + (cell - g->w) / 2;
+    for (int y = 0; y < g->h; y++)
+        for (int x = 0; x < g->w; x++) {
+            const uint8_t *p = cimg_at(g, x, y);
+            int tx = ox + x, ty = cy + top + y;
+            if (p[3] < 110 || tx < cx || ty < cy || tx >= cx + cell || ty >= cy + cell) continue;
+            // Un-premultiplied, opaque: soft edges would mix with the colour key.
+            cimg_set(sheet, tx, ty, p[0], p[1], p[2], 255);
+        }
+}
+
+static void fonts_gravesfont(content_ctx_t *c)
+{
+    cimg_t sheet = cimg_create(320, 832);
+    cimg_fill(&sheet, 0xFFFF00FFu);
+    for (int g = 0; g < 63; g++) {
+        int ch = (unsigned char)texts_scroller_charmap[g];
+        uint8_t rows[8];
+        bool has = font8_rows(ch, rows) && ch != ' ';
+        cimg_t glyph = fonts_big_glyph(ch, 6.4f, fonts_scroller_ramp(), 3, 2.5f);
+        fonts_place_glyph(&sheet, 64 * (g % 5), 64 * (g / 5), 64, &glyph, 2, has);
+        cimg_destroy(&glyph);
+    }
+    content_emit(c, c->tree + "/data/gravesfont.png", &sheet, 320);
+    cimg_destroy(&sheet);
+}
+
+static void fonts_gravesback(content_ctx_t *c)
+{
+    // Dusk sky over a receding checkerboard, framed by two copper bars.
+    cimg_t img = cimg_create(420, 64);
+    static const float bar_pos[] = {0, 0.5f, 1};
+    static const uint32_t bar_rgb[] = {0x301000, 0xFFD080, 0x301000};
+    ramp_t bar = ramp_make(3, bar_pos, bar_rgb);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 420; x++) {
+            col_t sky = col_lerp(col_hex(0x0A0420), col_hex(0x3A1050), y / 63.0f);
+            col_t c2 = sky;
+            if (y >= 30) {
+                float d = (y - 28) / 36.0f;          // perspective depth of the floor row
+                float z = 1.0f / d;
+                float u = (x - 210) * z / 40.0f, v = z * 2.0f;
+                int k = ((int)floorf(u) + (int)floorf(v)) & 1;
+                col_t a = k ? col_hex(0x201060) : col_hex(0x0C0830);
+                c2 = col_lerp(sky, a, clampf(d * 1.6f, 0, 1));
+            }
+            if (y < 5) c2 = ramp_at(&bar, y / 4.0f);
+            if (y >= 28 && y < 31) c2 = col_lerp(c2, col_hex(0x80C0FF), 0.5f - fabsf(y - 29.0f) * 0.25f);
+            if (y >= 59) c2 = ramp_at(&bar, (y - 59) / 4.0f);
+            cimg_put(&img, x, y, c2, 255);
+        }
+    rng_t r = rng_make(33);
+    for (int i = 0; i < 40; i++) {
+        int x = rng_range(&r, 420), y = 6 + rng_range(&r, 20);
+        int b = 120 + rng_range(&r, 135);
+        cimg_set(&img, x, y, b, b, b, 255);
+    }
+    content_emit(c, c->tree + "/data/gravesback.png", &img);
+    cimg_destroy(&img);
+}
+
+// 8x8 glyphs in 16x16 cells, twenty per row, blank to "Z": red above 128 is ink.
+static cimg_t fonts_small_sheet(col_t top, col_t bottom)
+{
+    cimg_t sheet = cimg_create(320, 48);
+    cimg_fill(&sheet, 0xFF000000u);
+    for (int ch = 32; ch <= 90; ch++) {
+        int f = ch - 32;
+        uint8_t rows[8];
+        font8_rows(ch, rows);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                if (font8_pixel(rows, x, y)) {
+                    col_t cc = col_lerp(top, bottom, y / 7.0f);
+                    cimg_set(&sheet, 16 * (f % 20) + x, 16 * (f / 20) + y, 255, col_byte(cc.g), col_byte(cc.b), 255);
+                }
+    }
+    return sheet;
+}
+
+static void fonts_small(content_ctx_t *c)
+{
+    cimg_t rave = fonts_small_sheet(col_hex(0xFFFFFF), col_hex(0xFFFFFF));
+    content_emit(c, c->tree + "/data/ravesfnt.png", &rave, 320);
+    cimg_destroy(&rave);
+    cimg_t more = fonts_small_sheet(col_hex(0xFFFFFF), col_hex(0xFF8040));
+    content_emit(c, c->tree + "/" + CONTENT_MORE_FONT_PATH, &more, 320);
+    cimg_destroy(&more);
+}
+
+static void fonts_demo_sheet(content_ctx_t *c)
+{
+    cimg_t sheet = cimg_create(320, 192);
+    cimg_fill(&sheet, 0xFF000000u);
+    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
+    static const uint32_t rgb[] = {0xFFFFC0, 0xFFB030, 0x803000, 0xFF7020, 0xFFE080};
+    ramp_t ramp = ramp_make(5, pos, rgb);
+    for (int i = 0; i < 59; i++) {
+        int ch = (unsigned char)texts_demo_charmap[i];
+        uint8_t rows[8];
+        bool has = font8_rows(ch, rows) && ch != ' ';
+        cimg_t g = fonts_big_glyph(ch, 3.3f, &ramp, 1, 1.0f);
+        // Glyph pixels must never be pure black (the scroller's transparency).
+        for (int k = 0; k < g.w * g.h; k++) {
+            uint8_t *p = g.px + k * 4;
+            if (p[3] && p[0] < 8 && p[1] < 8 && p[2] < 8) { p[0] = 8; p[1] = 8; p[2] = 16; }
+        }
+        fonts_place_glyph(&sheet, 32 * (i % 10), 32 * (i / 10), 31, &g, 2, has);
+        cimg_destroy(&g);
+    }
+    for (int y = 0; y < 192; y++)
+        for (int x = 0; x < 320; x++)
+            if (x % 32 == 31 || y % 32 == 31) cimg_set(&sheet, x, y, 255, 0, 255, 255);
+    const uint32_t keep[] = {0x000000, 0xFF00FF};
+    quant_reduce(&sheet, 256, keep, 2);
+    content_emit_paletted(c, c->demo + "/183.png", &sheet, 320);
+    cimg_destroy(&sheet);
+}
+
+void content_make_fonts(content_ctx_t *c)
+{
+    fonts_gravesfont(c);
+    fonts_gravesback(c);
+    fonts_small(c);
+    fonts_demo_sheet(c);
+    content_emit_bytes(c, c->tree + "/data/scroll_text.txt", texts_menu_scroll());
+    content_emit_bytes(c, c->demo + "/181.txt", texts_demo_scroll());
+}
