@@ -55,40 +55,48 @@ static inline uint16_t anim_old_value(const uint16_t* previous, size_t i)
     return previous ? (uint16_t)(previous[i] & 0x1FF) : 0;
 }
 
-// Run-list length in bytes when changed stretches closer than `min_gap`
-// pixels are joined (the gap written through); 0 when nothing changed.
+// Finds the next stretch [*start, *end) of changed pixels at or after *i,
+// joining stretches whose gap is shorter than `min_gap` (the gap is then
+// written through with its unchanged values). Leaves *i at *end.
+static bool anim_next_stretch(const uint16_t* previous, const uint16_t* frame, size_t count, size_t min_gap,
+                              size_t* i, size_t* start, size_t* end)
+{
+    size_t at = *i;
+    while (at < count && (frame[at] & 0x1FF) == anim_old_value(previous, at)) {
+        at++;
+    }
+    if (at >= count) {
+        *i = count;
+        return false;
+    }
+    *start = at;
+    size_t last = at + 1; // one past the last changed pixel so far
+    for (size_t j = last; j < count; j++) {
+        if ((frame[j] & 0x1FF) != anim_old_value(previous, j)) {
+            last = j + 1;
+        } else if (j - last + 1 >= min_gap) {
+            break;
+        }
+    }
+    *end = last;
+    *i = last;
+    return true;
+}
+
+// Run-list length in bytes and number of values for one record.
 static size_t anim_run_bytes(const uint16_t* previous, const uint16_t* frame, size_t count, size_t min_gap,
                              size_t* values)
 {
     size_t pairs = 0;
     size_t position = 0; // where the last pair left the decoder
-    size_t i = 0;
+    size_t i = 0, start = 0, end = 0;
     *values = 0;
-    while (i < count) {
-        if ((frame[i] & 0x1FF) == anim_old_value(previous, i)) {
-            i++;
-            continue;
-        }
-        size_t start = i;
-        size_t end = i + 1; // one past the last changed pixel of the stretch
-        size_t j = end;
-        while (j < count) {
-            if ((frame[j] & 0x1FF) != anim_old_value(previous, j)) {
-                end = j + 1;
-                j++;
-            } else if (j - end + 1 < min_gap) {
-                j++;
-            } else {
-                break;
-            }
-        }
+    while (anim_next_stretch(previous, frame, count, min_gap, &i, &start, &end)) {
         size_t skip = start - position;
         pairs += skip ? (skip - 1) / 255 : 0; // (255, 0) pairs carry skips past 255
-        size_t length = end - start;
-        pairs += (length + 254) / 255;
-        *values += length;
+        pairs += (end - start + 254) / 255;
+        *values += end - start;
         position = end;
-        i = end;
     }
     return pairs * 2;
 }
@@ -102,30 +110,13 @@ static void anim_emit(anim_bytes_t* out, const uint16_t* previous, const uint16_
     uint8_t* runs = record + 2;
     uint8_t* packed = runs + run_bytes;
     size_t packed_bytes = (values * 9 + 7) / 8;
-    memset(packed, 0, packed_bytes);
+    memset(packed, 0, packed_bytes + 1);
 
     size_t pair = 0;
     size_t bit = 0;
     size_t position = 0;
-    size_t i = 0;
-    while (i < count) {
-        if ((frame[i] & 0x1FF) == anim_old_value(previous, i)) {
-            i++;
-            continue;
-        }
-        size_t start = i;
-        size_t end = i + 1;
-        size_t j = end;
-        while (j < count) {
-            if ((frame[j] & 0x1FF) != anim_old_value(previous, j)) {
-                end = j + 1;
-                j++;
-            } else if (j - end + 1 < min_gap) {
-                j++;
-            } else {
-                break;
-            }
-        }
+    size_t i = 0, start = 0, end = 0;
+    while (anim_next_stretch(previous, frame, count, min_gap, &i, &start, &end)) {
         size_t skip = start - position;
         while (skip > 255) {
             runs[2 * pair] = 255;
@@ -149,7 +140,6 @@ static void anim_emit(anim_bytes_t* out, const uint16_t* previous, const uint16_
             bit += 9;
         }
         position = end;
-        i = end;
     }
     out->size += 2 + run_bytes + packed_bytes;
 }

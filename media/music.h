@@ -18,7 +18,7 @@ extern std::atomic<int32_t> jukebox_current;
 extern std::atomic<int32_t> jukebox_requested;
 
 // Reads the whole file and opens a decoder over it; it becomes the current
-// stream (closing none: call music_stream_close first). Returns false, logs
+// stream (an earlier one is closed first). Returns false, logs
 // one line and leaves no current stream when the file cannot be read or is
 // not Ogg Vorbis.
 bool music_stream_open(const char* path);

@@ -15,6 +15,8 @@ static uint8_t* music_bytes;
 
 bool music_stream_open(const char* path)
 {
+    // There is only one current stream: opening replaces it.
+    music_stream_close();
     size_t size = 0;
     uint8_t* bytes = media_read_file(path, &size);
     if (!bytes) {

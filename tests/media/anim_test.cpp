@@ -394,3 +394,29 @@ TEST_F(AnimFileTest, MissingFileShowsBlack)
     anim_close(&anim);
     anim_close(&anim);
 }
+
+TEST(AnimWriter, OnlyNineBitsCountAndBadSizesAreRefused)
+{
+    std::vector<uint16_t> black(kValues, 0), high(kValues, 0);
+    high[3] = 0x200;  // bit 9 alone: still black
+    high[4] = 0xFE07; // reads as 0x007
+    std::vector<uint8_t> bytes = encode({high}, kValues);
+    anim_t anim;
+    open_bytes(&anim, bytes);
+    anim_next_frame(&anim);
+    std::vector<uint16_t> expect = black;
+    expect[4] = 0x007;
+    EXPECT_EQ(frame_of(anim), expect);
+    anim_close(&anim);
+
+    anim_writer_t writer;
+    EXPECT_FALSE(anim_writer_create(&writer, 0, 10));
+    EXPECT_FALSE(anim_writer_add_frame(&writer, black.data()));
+    anim_writer_destroy(&writer);
+    anim_bytes_t out = {};
+    EXPECT_FALSE(anim_encode_record(&out, nullptr, nullptr, 5));
+    EXPECT_FALSE(anim_encode_record(&out, nullptr, black.data(), -1));
+    EXPECT_TRUE(anim_encode_record(&out, nullptr, black.data(), 0));
+    EXPECT_EQ(out.size, 2u);
+    anim_bytes_free(&out);
+}

@@ -195,3 +195,15 @@ TEST_F(JukeboxTest, CloseIsHarmlessWithoutAStream)
     EXPECT_FALSE(music_stream_is_open());
     jukebox_callback(nullptr, 0, nullptr);
 }
+
+TEST_F(JukeboxTest, OpeningAgainReplacesTheStream)
+{
+    ASSERT_TRUE(music_stream_open(jukebox_tracks[0]));
+    ASSERT_TRUE(music_stream_open(jukebox_tracks[5])); // the first one is closed, not leaked
+    callback();
+    EXPECT_EQ(buffer, track_start(5));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(music_stream_open("data/none.ogg"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(music_stream_is_open());
+}
