@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <algorithm>
+
 using namespace ymtest;
 
 namespace {
@@ -35,6 +37,7 @@ TEST(YmSpectral, ToneHasItsPitchWithinHalfAPercent) {
     int period;
     uint32_t clock;
   } cases[] = {{284, 2000000}, {142, 2000000}, {1000, 2000000}, {71, 1000000}, {500, 1773400}};
+  double worst = 0.0;
   for (const pitch_case& c : cases) {
     uint8_t r[16];
     tone_regs(r, c.period, 15);
@@ -42,7 +45,9 @@ TEST(YmSpectral, ToneHasItsPitchWithinHalfAPercent) {
     double expected = c.clock / (16.0 * c.period);
     double got = peak_hz(power_spectrum(x, 4096, 32768), RATE);
     EXPECT_NEAR(got / expected, 1.0, 0.005) << "period " << c.period << " clock " << c.clock;
+    worst = std::max(worst, fabs(got / expected - 1.0));
   }
+  printf("[ measured ] worst pitch deviation: %.4f %%\n", worst * 100.0);
 }
 
 TEST(YmSpectral, HighSquareToneAliasesFarBelowItsFundamental) {
