@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#if defined(CRTSIM_FRAME_GEN_OWN_STB)
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#endif
 #include <stb_image.h>
 
 #include "display/frame_image.h"

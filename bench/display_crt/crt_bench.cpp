@@ -1,0 +1,126 @@
+// Time per CRT frame at 1920x1080 (a real window under Xvfb, llvmpipe), each
+// render followed by glFinish so the GPU work is counted; and the share of
+// it that is the pixel-buffer upload alone.
+#include <stdint.h>
+
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "display/crtsim.h"
+#include "display/crtsim_fixed.h"
+#include "display/frame_image.h"
+#include "display/gl_loader.h"
+#include "tests/display_crt/gl_context_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> test_card(int w, int h)
+{
+    std::vector<uint8_t> px((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (uint8_t)(x * 255 / w);
+            p[1] = (uint8_t)(y * 255 / h);
+            p[2] = (uint8_t)(((x / 16) ^ (y / 16)) & 1 ? 220 : 40);
+            p[3] = 255;
+        }
+    return px;
+}
+
+bool open_window(benchmark::State& state)
+{
+    if (!gl_test_open(GL_TEST_COMPAT_33)) {
+        state.SkipWithError("no GL context (run under xvfb-run)");
+        return false;
+    }
+    gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    return true;
+}
+
+// Menu screens: 420x300 buffer, run-length frame, time advancing. The
+// arguments are the viewport: the full window, and a tiny one that leaves
+// only the upload and the nine passes at buffer size.
+void BM_crtsim_render(benchmark::State& state)
+{
+    if (!open_window(state))
+        return;
+    gl_test_api()->Viewport(0, 0, (int)state.range(0), (int)state.range(1));
+    crtsim_t* crt = crtsim_create();
+    if (!crt) {
+        state.SkipWithError("crtsim_create failed");
+        return;
+    }
+    std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
+    crtsim_decode_frame_image(frame.data());
+    crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
+    auto px = test_card(420, 300);
+    uint64_t t = 0;
+    crtsim_render(crt, t, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
+    gl_test_api()->Finish();
+    for (auto _ : state) {
+        t += 16667;
+        crtsim_render(crt, t, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
+        gl_test_api()->Finish();
+    }
+    crtsim_destroy(crt);
+    gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+}
+BENCHMARK(BM_crtsim_render)->Args({1920, 1080})->Args({8, 8})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MinTime(2.0);
+
+// The demo: 960x600 (its 320x200 screen tripled), raw frame.
+void BM_crtsim_fixed_render(benchmark::State& state)
+{
+    if (!open_window(state))
+        return;
+    crtsim_fixed_t* crt = crtsim_fixed_create();
+    if (!crt) {
+        state.SkipWithError("crtsim_fixed_create failed");
+        return;
+    }
+    crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    auto px = test_card(w, h);
+    crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
+    gl_test_api()->Finish();
+    for (auto _ : state) {
+        crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
+        gl_test_api()->Finish();
+    }
+    crtsim_fixed_destroy(crt);
+}
+BENCHMARK(BM_crtsim_fixed_render)->Args({960, 600})->Args({420, 300})->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MinTime(2.0);
+
+// The upload each render starts with, alone.
+void BM_crtsim_upload(benchmark::State& state)
+{
+    if (!open_window(state))
+        return;
+    typedef void(GL_APIENTRY * tex_image_fn)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                                             const void*);
+    typedef void(GL_APIENTRY * gen_textures_fn)(GLsizei, GLuint*);
+    typedef void(GL_APIENTRY * delete_textures_fn)(GLsizei, const GLuint*);
+    auto tex_image = (tex_image_fn)gl_loader_lookup("glTexImage2D");
+    auto gen_textures = (gen_textures_fn)gl_loader_lookup("glGenTextures");
+    auto delete_textures = (delete_textures_fn)gl_loader_lookup("glDeleteTextures");
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    auto px = test_card(w, h);
+    GLuint texture = 0;
+    gen_textures(1, &texture);
+    gl_test_api()->ActiveTexture(GL_TEXTURE0);
+    gl_test_api()->BindTexture(GL_TEXTURE_2D, texture);
+    for (auto _ : state) {
+        tex_image(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        gl_test_api()->Finish();
+    }
+    gl_test_api()->BindTexture(GL_TEXTURE_2D, 0);
+    delete_textures(1, &texture);
+}
+BENCHMARK(BM_crtsim_upload)->Args({420, 300})->Args({960, 600})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
