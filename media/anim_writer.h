@@ -24,6 +24,12 @@ bool anim_bytes_write_file(const anim_bytes_t* bytes, const char* path);
 bool anim_encode_record(anim_bytes_t* out, const uint16_t* previous, const uint16_t* frame, int32_t count);
 
 // Frame by frame: keeps the previous frame and the bytes written so far.
+//
+//     anim_writer_t w;
+//     anim_writer_create(&w, ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
+//     for each frame: anim_writer_add_frame(&w, values);   // 9-bit colour values
+//     anim_bytes_write_file(&w.bytes, "data/name.anm");
+//     anim_writer_destroy(&w);
 typedef struct anim_writer_t {
     int32_t width;
     int32_t height;

@@ -24,6 +24,9 @@ int32_t font_scroller_glyph(uint8_t ch)
 
 void font_scroller_step(font_scroller_t* scroller, uint32_t* strip, const image_t* sheet)
 {
+    if (!strip) {
+        return;
+    }
     const int32_t w = FONT_STRIP_WIDTH;
     const int32_t h = FONT_STRIP_HEIGHT;
     const int32_t step = FONT_SCROLL_STEP;
