@@ -177,10 +177,20 @@ void update_liveness(ym2149_t* c) {
   }
 }
 
+void set_position_base(ym2149_t* c) {
+  const uint64_t num = c->now * c->out8;
+  c->pos_step = c->now;
+  c->pos_sample = (int64_t)(num / c->clock);
+  c->pos_frac = (double)(num % c->clock) * c->inv_clock;
+}
+
 void add_step(ym2149_t* c, uint64_t t, float delta) {
-  const uint64_t num = t * c->out8;
-  const int64_t ip = (int64_t)(num / c->clock);
-  const float frac = (float)((double)(num % c->clock) * c->inv_clock);
+  // Offsets from the base stay below a few million steps, where a double
+  // keeps the sub-sample position exact to far better than a phase step.
+  double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
+  double whole = floor(p);
+  const int64_t ip = c->pos_sample + (int64_t)whole;
+  float frac = (float)(p - whole);
   int64_t idx = ip + 1 - c->acc_base;
   if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap) return;  // cannot happen with a sized buffer
   const blep_table_t* tb = blep_table();
@@ -242,6 +252,7 @@ bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samp
   chip->out_rate = out_rate;
   chip->out8 = (uint64_t)out_rate * 8u;
   chip->inv_clock = 1.0 / clock;
+  chip->steps_to_samples = (double)chip->out8 / clock;
   chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
   chip->acc = (float*)calloc((size_t)chip->acc_cap, sizeof(float));
   if (!chip->acc) return false;
@@ -259,8 +270,9 @@ void ym2149_reset(ym2149_t* c) {
   int cap = c->acc_cap;
   uint32_t clock = c->clock, rate = c->out_rate;
   uint64_t out8 = c->out8;
-  double inv = c->inv_clock;
+  double inv = c->inv_clock, ratio = c->steps_to_samples;
   memset(c, 0, sizeof *c);
+  c->steps_to_samples = ratio;
   c->acc = acc;
   c->acc_cap = cap;
   c->clock = clock;
@@ -365,6 +377,7 @@ void ym2149_set_fx(ym2149_t* c, int slot, ym_fx_kind_t kind, int voice, double t
 }
 
 void ym2149_run(ym2149_t* c, uint64_t until) {
+  set_position_base(c);
   while (c->now < until) {
     uint64_t t = until;
     for (int v = 0; v < 3; v++)

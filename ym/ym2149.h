@@ -67,6 +67,13 @@ typedef struct ym2149_t {
   ym_fx_t fx[2];
   float level;              // current (unfiltered) chip output
 
+  // Output position of chip step `pos_step`, kept so that an event's
+  // position is a multiply away rather than a 64-bit division.
+  uint64_t pos_step;
+  int64_t pos_sample;
+  double pos_frac;
+  double steps_to_samples;
+
   float* acc;               // pending band-limited deltas
   int acc_cap;
   int64_t acc_base;         // output sample index of acc[0]
