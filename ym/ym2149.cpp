@@ -61,7 +61,7 @@ const blep_table_t* blep_table() {
 // MFP-style sine steps for the sinus SID, as fractions of the voice level.
 const float SINUS_STEPS[8] = {0.5f, 0.854f, 1.0f, 0.854f, 0.5f, 0.146f, 0.0f, 0.146f};
 
-float fixed_level(int v) { return ym_level(v ? 2 * v + 1 : 0); }
+float fixed_level(const ym2149_t* c, int v) { return c->dac[v ? 2 * v + 1 : 0]; }
 
 void env_set_value(ym2149_t* c) {
   c->env_value = (uint8_t)(c->env_attack ? c->env_pos : 31 - c->env_pos);
@@ -124,9 +124,7 @@ void sync_idle(ym2149_t* c) {
 }
 
 const ym_fx_t* fx_on_voice(const ym2149_t* c, int v) {
-  for (int s = 0; s < 2; s++)
-    if (c->fx[s].kind != YM_FX_NONE && c->fx[s].voice == v) return &c->fx[s];
-  return NULL;
+  return c->voice_fx[v] >= 0 ? &c->fx[c->voice_fx[v]] : NULL;
 }
 
 float voice_amp(const ym2149_t* c, int v) {
@@ -134,14 +132,14 @@ float voice_amp(const ym2149_t* c, int v) {
   if (f) {
     switch (f->kind) {
       case YM_FX_DRUM: return f->drum[f->drum_pos];
-      case YM_FX_SID: return f->step ? fixed_level(f->param) : 0.0f;
-      case YM_FX_SINUS: return fixed_level((int)(f->param * SINUS_STEPS[f->step] + 0.5f));
-      case YM_FX_SYNC: return ym_level(c->env_value);
+      case YM_FX_SID: return f->step ? fixed_level(c, f->param) : 0.0f;
+      case YM_FX_SINUS: return fixed_level(c, (int)(f->param * SINUS_STEPS[f->step] + 0.5f));
+      case YM_FX_SYNC: return c->dac[c->env_value];
       default: break;
     }
   }
   uint8_t vol = c->regs[8 + v];
-  return (vol & 0x10) ? ym_level(c->env_value) : fixed_level(vol & 15);
+  return (vol & 0x10) ? c->dac[c->env_value] : fixed_level(c, vol & 15);
 }
 
 float chip_output(const ym2149_t* c) {
@@ -164,6 +162,14 @@ float chip_output(const ym2149_t* c) {
 
 void update_liveness(ym2149_t* c) {
   const uint8_t mixer = c->regs[7];
+  for (int v = 0; v < 3; v++) {
+    c->voice_fx[v] = -1;
+    for (int s = 0; s < 2; s++)
+      if (c->fx[s].kind != YM_FX_NONE && c->fx[s].voice == v) {
+        c->voice_fx[v] = (int8_t)s;
+        break;
+      }
+  }
   c->noise_live = 0;
   c->env_live = 0;
   for (int v = 0; v < 3; v++) {
@@ -272,6 +278,7 @@ void ym2149_reset(ym2149_t* c) {
   uint64_t out8 = c->out8;
   double inv = c->inv_clock, ratio = c->steps_to_samples;
   memset(c, 0, sizeof *c);
+  for (int i = 0; i < 32; i++) c->dac[i] = ym_level(i);
   c->steps_to_samples = ratio;
   c->acc = acc;
   c->acc_cap = cap;

@@ -65,6 +65,8 @@ typedef struct ym2149_t {
   uint8_t env_live;
 
   ym_fx_t fx[2];
+  int8_t voice_fx[3];       // effect slot riding on each voice, -1 for none
+  float dac[32];            // the chip's output level per 5-bit DAC input
   float level;              // current (unfiltered) chip output
 
   // Output position of chip step `pos_step`, kept so that an event's

@@ -119,21 +119,23 @@ void render_frame(ym_t* ym) {
   ym->frames_run++;
   ym2149_run(&ym->chip, frame_start_step(ym, ym->frames_run));
   int n = ym2149_take(&ym->chip, ym->deltas, ym->pcm_cap);
+  double integral = ym->integral, dc_in = ym->dc_in, dc_out = ym->dc_out, lp = ym->lp_out;
+  const double pole = ym->dc_pole, coef = ym->lowpass ? ym->lp_coef : 1.0;
   for (int i = 0; i < n; i++) {
-    ym->integral += ym->deltas[i];
-    double y = ym->integral - ym->dc_in + ym->dc_pole * ym->dc_out;
-    ym->dc_in = ym->integral;
-    ym->dc_out = y;
-    if (ym->lowpass) {
-      ym->lp_out += ym->lp_coef * (y - ym->lp_out);
-      y = ym->lp_out;
-    } else {
-      ym->lp_out = y;
-    }
-    double v = y * OUTPUT_GAIN;
+    integral += ym->deltas[i];
+    double y = integral - dc_in + pole * dc_out;
+    dc_in = integral;
+    dc_out = y;
+    lp += coef * (y - lp);
+    double v = lp * OUTPUT_GAIN;
     v = v > 32767.0 ? 32767.0 : v < -32768.0 ? -32768.0 : v;
-    ym->pcm[i] = (int16_t)lrint(v);
+    // Offset to positive so truncation rounds to nearest.
+    ym->pcm[i] = (int16_t)((int32_t)(v + 32768.5) - 32768);
   }
+  ym->integral = integral;
+  ym->dc_in = dc_in;
+  ym->dc_out = dc_out;
+  ym->lp_out = lp;
   ym->pcm_len = n;
   ym->pcm_read = 0;
   if (++ym->pos >= ym->song.frame_count) {
