@@ -86,24 +86,30 @@ static void fonts_gravesback(content_ctx_t *c)
     ramp_t bar = ramp_make(3, bar_pos, bar_rgb);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 420; x++) {
-            col_t sky = col_lerp(col_hex(0x0A0420), col_hex(0x3A1050), y / 63.0f);
+            // Sky warms toward the horizon; the floor is supersampled so the
+            // far squares blend instead of shimmering.
+            col_t sky = col_lerp(col_hex(0x100830), col_hex(0xA03070), clampf((y - 4) / 26.0f, 0, 1));
             col_t c2 = sky;
             if (y >= 30) {
-                float d = (y - 28) / 36.0f;          // perspective depth of the floor row
-                float z = 1.0f / d;
-                float u = (x - 210) * z / 40.0f, v = z * 2.0f;
-                int k = ((int)floorf(u) + (int)floorf(v)) & 1;
-                col_t a = k ? col_hex(0x201060) : col_hex(0x0C0830);
-                c2 = col_lerp(sky, a, clampf(d * 1.6f, 0, 1));
+                col_t acc = col_make(0, 0, 0);
+                for (int s2 = 0; s2 < 16; s2++) {
+                    float fy = y + ((s2 >> 2) + 0.5f) / 4, fx = x + ((s2 & 3) + 0.5f) / 4;
+                    float d = (fy - 29.5f) / 34.0f, z = 1.0f / d;
+                    float u = (fx - 210) * z / 36.0f, v = z * 2.0f;
+                    int k = ((int)floorf(u) + (int)floorf(v)) & 1;
+                    col_t a = k ? col_hex(0x5030C0) : col_hex(0x180C50);
+                    acc = col_add(acc, col_lerp(col_hex(0x602080), a, clampf(d * 2.5f, 0, 1)));
+                }
+                c2 = col_scale(acc, 1.0f / 16);
             }
             if (y < 5) c2 = ramp_at(&bar, y / 4.0f);
-            if (y >= 28 && y < 31) c2 = col_lerp(c2, col_hex(0x80C0FF), 0.5f - fabsf(y - 29.0f) * 0.25f);
+            if (y >= 28 && y < 31) c2 = col_lerp(c2, col_hex(0xFFC0E0), 0.7f - fabsf(y - 29.0f) * 0.3f);
             if (y >= 59) c2 = ramp_at(&bar, (y - 59) / 4.0f);
             cimg_put(&img, x, y, c2, 255);
         }
     rng_t r = rng_make(33);
     for (int i = 0; i < 40; i++) {
-        int x = rng_range(&r, 420), y = 6 + rng_range(&r, 20);
+        int x = rng_range(&r, 420), y = 6 + rng_range(&r, 14);
         int b = 120 + rng_range(&r, 135);
         cimg_set(&img, x, y, b, b, b, 255);
     }

@@ -136,6 +136,21 @@ static const logos_def_t logos_defs[] = {
 };
 #undef K
 
+// Pictures that spell the name in the display capitals instead of the house font.
+static const char *const logos_display_names[] = {
+    "morvane_main", "deep_extrude", "gold_bevel", "copper_bars", "tall_rainbow", "tall_gold", "tall_shine",
+    "silver_outline", "checker_bold", "marble_red", "lava_extrude", "starlight", "royal_purple", "key_wide",
+    "toxic_extrude", "jade_checker", "key_fat", "cobalt_bars", "bronze_extrude", "slate_outline",
+    "crimson_chrome", "key_extrude", "amber_bevel", "dual_tone", "chrome_sunrise", "white_gold", "shadow_box",
+};
+
+static bool logos_uses_display(const logos_def_t *d)
+{
+    for (const char *n : logos_display_names)
+        if (!strcmp(n, d->name)) return true;
+    return false;
+}
+
 static logo_style_t logos_style(const logos_def_t *d, uint32_t seed)
 {
     logo_style_t s;
@@ -148,6 +163,13 @@ static logo_style_t logos_style(const logos_def_t *d, uint32_t seed)
     s.type.wave_amp = d->wave;
     s.type.wave_freq = 1.1f;
     s.type.margin = 1;
+    if (logos_uses_display(d)) {
+        // Twelve rows instead of seven and wider letters: rescale to a similar size.
+        s.type.display_face = true;
+        s.type.scale_x = d->sx * 0.66f;
+        s.type.scale_y = d->sy * 0.62f;
+        s.type.roundness *= 0.6f;
+    }
     s.fill = d->fill;
     s.ramp = logos_ramp(d->ramp);
     s.fill_period = d->period;

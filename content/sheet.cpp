@@ -6,6 +6,8 @@
 #include "content/draw.h"
 #include "content/font8.h"
 
+#include <stb_image_write.h>
+
 struct sheet_t {
     std::vector<std::string> labels;
     std::vector<cimg_t> images;
@@ -69,7 +71,11 @@ bool sheet_write(const sheet_t *s, const char *path)
         cimg_over(&sheet, &s->images[k], xs[k], ys[k]);
         sheet_text(&sheet, xs[k], ys[k] - label_h + 1, s->labels[k].c_str());
     }
+    // Only people look at the sheet: fast compression keeps the build quick.
+    int level = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = 1;
     bool ok = cimg_write_png_rgb(&sheet, path);
+    stbi_write_png_compression_level = level;
     cimg_destroy(&sheet);
     return ok;
 }

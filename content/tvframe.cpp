@@ -71,7 +71,9 @@ static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style
             // Light from above: faces whose outward direction points down are lit.
             float facing = len > 0 ? (gy * 0.8f - gx * 0.3f) / len : 0.0f;
             col_t c;
-            float n = noise_fbm(x / 6.0f, y / 6.0f, 3, 4096, 17);
+            // The menu frame is stored run-length coded: its plastic gets only
+            // broad, slow shading so runs stay long; the wood may be busy.
+            float n = st->wood ? noise_fbm(x / 6.0f, y / 6.0f, 3, 4096, 17) : noise_value(x / 90.0f, y / 90.0f, 4096, 17);
             if (dist < 12) {
                 // Inner lip sloping into the tube: dark, lit on the lower edge.
                 float k = dist / 12;

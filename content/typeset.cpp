@@ -4,6 +4,7 @@
 #include <string.h>
 #include <vector>
 
+#include "content/display_face.h"
 #include "content/font8.h"
 
 typeset_t typeset_default(const char *text, float sx, float sy)
@@ -20,7 +21,7 @@ typeset_t typeset_default(const char *text, float sx, float sy)
 }
 
 typedef struct typeset_letter_t {
-    uint8_t rows[8];
+    uint16_t rows[DISPLAY_FACE_ROWS]; // bit 15 = leftmost column
     float x, y;   // pixel position of cell column c0, row 0
     int c0, c1;   // used columns
 } typeset_letter_t;
@@ -28,7 +29,8 @@ typedef struct typeset_letter_t {
 static float typeset_cell(const typeset_letter_t *l, int cx, int cy)
 {
     if (cx < l->c0 - 1 || cx > l->c1 + 1) return 0.0f;
-    return font8_pixel(l->rows, cx, cy) ? 1.0f : 0.0f;
+    if (cx < 0 || cx > 15 || cy < 0 || cy >= DISPLAY_FACE_ROWS) return 0.0f;
+    return ((l->rows[cy] >> (15 - cx)) & 1) ? 1.0f : 0.0f;
 }
 
 fld_t typeset_render(const typeset_t *t, fld_t *letter)
@@ -40,14 +42,19 @@ fld_t typeset_render(const typeset_t *t, fld_t *letter)
     for (int i = 0; i < n; i++) {
         typeset_letter_t l;
         memset(&l, 0, sizeof l);
-        font8_rows((unsigned char)t->text[i], l.rows);
-        l.c0 = 8; l.c1 = -1;
-        for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++)
-                if (font8_pixel(l.rows, x, y)) {
+        int width = 0;
+        if (!(t->display_face && display_face_rows((unsigned char)t->text[i], l.rows, &width))) {
+            uint8_t small[8];
+            font8_rows((unsigned char)t->text[i], small);
+            for (int y = 0; y < 8; y++) l.rows[y] = (uint16_t)(small[y] << 8);
+        }
+        l.c0 = 16; l.c1 = -1;
+        for (int y = 0; y < DISPLAY_FACE_ROWS; y++)
+            for (int x = 0; x < 16; x++)
+                if ((l.rows[y] >> (15 - x)) & 1) {
                     if (x < l.c0) l.c0 = x;
                     if (x > l.c1) l.c1 = x;
-                    if (y == 7) descends = true;
+                    if (y == 7 && !t->display_face) descends = true;
                 }
         if (l.c1 < 0) { pen += 4 * t->scale_x; continue; }
         l.x = pen;
@@ -56,7 +63,7 @@ fld_t typeset_render(const typeset_t *t, fld_t *letter)
         pen += (l.c1 - l.c0 + 1 + t->spacing) * t->scale_x;
     }
     pen -= t->spacing * t->scale_x;
-    float text_h = (descends ? 8 : 7) * t->scale_y;
+    float text_h = (t->display_face ? DISPLAY_FACE_ROWS : descends ? 8 : 7) * t->scale_y;
     float slant = fabsf(t->shear) * text_h;
     int w = (int)ceilf(pen + slant) + 2 * t->margin;
     int h = (int)ceilf(text_h + 2 * t->wave_amp) + 2 * t->margin;
@@ -73,7 +80,7 @@ fld_t typeset_render(const typeset_t *t, fld_t *letter)
                 float ly = py - oy - l->y;
                 float lx = px - ox - l->x + t->shear * ly;
                 float u = lx / t->scale_x + l->c0 - 0.5f, v = ly / t->scale_y - 0.5f;
-                if (u < l->c0 - 2 || u > l->c1 + 2 || v < -2 || v > 9) continue;
+                if (u < l->c0 - 2 || u > l->c1 + 2 || v < -2 || v > DISPLAY_FACE_ROWS + 1) continue;
                 int iu = (int)floorf(u), iv = (int)floorf(v);
                 float fu = u - iu, fv = v - iv;
                 float a = typeset_cell(l, iu, iv), b = typeset_cell(l, iu + 1, iv);

@@ -13,6 +13,7 @@ typedef struct typeset_t {
     float weight;            // threshold: 0.5 normal, lower is bolder
     float wave_amp, wave_freq; // vertical letter offset in pixels
     int margin;              // free pixels on every side
+    bool display_face;       // the twelve-row display capitals where they exist
 } typeset_t;
 
 typeset_t typeset_default(const char *text, float sx, float sy);
