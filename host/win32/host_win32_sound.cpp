@@ -20,13 +20,17 @@ static const GUID host_iid_direct_sound_notify = {
     0xb0210783, 0x89cd, 0x11d0, {0xaf, 0x08, 0x00, 0xa0, 0xc9, 0x25, 0xcd, 0x16}};
 
 enum {
-    // The description's size without the 3D-algorithm identifier.
-    HOST_DSBUFFERDESC_SIZE = 20,
+    // The description's size without the 3D-algorithm identifier: 20 bytes
+    // on 32-bit x86, 24 on 64-bit (the format pointer is aligned to 8).
+    HOST_DSBUFFERDESC_SIZE = sizeof(DSBUFFERDESC1),
     HOST_DSOUND_BUFFER_FLAGS =
         DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLVOLUME,
     HOST_DSOUND_MAX_BYTES = DSBSIZE_MAX,
 };
 static_assert(HOST_DSOUND_BUFFER_FLAGS == 0x18180, "DirectSound buffer flags");
+#if !defined(_WIN64)
+static_assert(HOST_DSBUFFERDESC_SIZE == 20, "DirectSound buffer description size");
+#endif
 
 typedef struct host_win32_sound_device_t {
     HMODULE library;

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows host programs and runs them under Wine in a
+# private Xvfb, a throw-away Wine prefix and a private PulseAudio null sink:
+#   - the host's test programs (.exe), GoogleTest;
+#   - the host sample: log lines, a screenshot of its window, the level of its
+#     sound on the null sink's monitor, Escape through xdotool and exit code 0;
+#   - the sample without opengl32.dll: the failure line and exit code 1.
+# The 32-bit programs run where Wine can execute 32-bit code; elsewhere the
+# same sources are built and run as 64-bit programs.
+# Exit 77 (skipped) when mingw-w64, Wine, Xvfb or PulseAudio is missing.
+set -uo pipefail
+root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+
+skip() { echo "win32 tests skipped: $*"; exit 77; }
+for tool in xvfb-run xdotool import convert pulseaudio pactl parec od; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+
+wine32=/usr/lib/wine/wine
+wine64=/usr/lib/wine/wine64
+if [ -x "$wine32" ] && "$wine32" --version >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-posix >/dev/null; then
+  arch=i686 wine=$wine32 server=/usr/lib/wine/wineserver32 winearch=win32
+elif [ -x "$wine64" ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  arch=x86_64 wine=$wine64 server=/usr/lib/wine/wineserver64 winearch=win64
+else
+  skip "no usable Wine loader with its mingw-w64 compiler"
+fi
+[ -x "$server" ] || server=$(command -v wineserver)
+
+start=$(date +%s)
+echo "== cross-building ($arch)"
+if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests >/tmp/win32_build.$$.log 2>&1; then
+  tail -40 /tmp/win32_build.$$.log
+  rm -f /tmp/win32_build.$$.log
+  exit 1
+fi
+rm -f /tmp/win32_build.$$.log
+case "$arch" in
+  i686) bin="$root/build/windows/bin" ;;
+  x86_64) bin="$root/build/windows-x86_64/bin" ;;
+esac
+
+work=$(mktemp -d /tmp/morvane-wine.XXXXXX)
+export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all
+export MESA_SHADER_CACHE_DISABLE=true
+export XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/runtime/pulse/native"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# A null sink without rewinds plays at real time, so DirectSound's
+# notifications come at the pace of a sound card.
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
+  --load="module-null-sink sink_name=morvane rate=44100 norewinds=1" \
+  --load="module-native-protocol-unix" --log-target=file:"$work/pulse.log" 2>/dev/null
+cleanup() {
+  WINEPREFIX="$work/prefix" "$server" -k 2>/dev/null
+  XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cat >"$work/session.sh" <<'EOF'
+set -uo pipefail
+failures=0
+check() { # name, condition result
+  if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+}
+"$wine" wineboot -i >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+"$server" -w
+
+for t in host_core_tests host_timing_tests host_sound_tests host_win32_tests; do
+  echo "== $t.exe"
+  "$wine" "$bin/$t.exe" --gtest_brief=1 2>&1 | grep -v '^ALSA\|^Running main'
+  check "$t.exe" "${PIPESTATUS[0]}"
+done
+
+echo "== host_sample.exe: window, sound, Escape"
+# The programs write text-mode lines (CR LF); the checks read them without CR.
+("$wine" "$bin/host_sample.exe" 2>/dev/null; echo $? >"$work/sample.code") | tr -d '\r' >"$work/sample.out" &
+sample=$!
+for _ in $(seq 1 150); do grep -q '^Application started' "$work/sample.out" && break; sleep 0.2; done
+sleep 3
+parec -d morvane.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" 2>/dev/null &
+recorder=$!
+import -window root "$work/sample.png"
+sleep 2
+kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
+window=$(xdotool search --class host_sample.exe 2>/dev/null | head -1)
+[ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 1 100); do kill -0 "$sample" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$sample" 2>/dev/null && "$server" -k
+wait "$sample"
+code=$(cat "$work/sample.code" 2>/dev/null || echo none)
+cat "$work/sample.out"
+check "exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
+grep -q '^Application started [0-9:]\{8\} [0-9-]\{10\}\.$' "$work/sample.out"
+check "Application started line" $?
+grep -q '^Application terminated [0-9:]\{8\} [0-9-]\{10\}\.$' "$work/sample.out"
+check "Application terminated line" $?
+! grep -q "Sound disabled\|Failed to create sound buffer" "$work/sample.out"
+check "DirectSound opened" $?
+# The sample's picture is 420 x 300, integer-scaled and centred: a lit middle
+# and black margins at the sides of a 1920 x 1080 screen.
+middle=$(convert "$work/sample.png" -crop 600x400+660+340 -format '%[fx:int(255*mean)]' info:)
+margin=$(convert "$work/sample.png" -crop 200x1080+0+0 -format '%[fx:int(255*maxima)]' info:)
+echo "picture: middle mean $middle, margin maximum $margin"
+check "picture shown (middle lit, margins black)" "$([ "$middle" -ge 20 ] && [ "$margin" -le 8 ]; echo $?)"
+peak=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{v=$1<0?-$1:$1; if(v>m)m=v; n++} END{print m+0, n+0}')
+echo "sound: peak and sample count on the null sink: $peak"
+check "sound on the null sink (peak above 1000)" "$([ "${peak% *}" -ge 1000 ]; echo $?)"
+
+echo "== host_sample.exe without opengl32.dll"
+WINEDLLOVERRIDES="opengl32=d" "$wine" "$bin/host_sample.exe" 2>/dev/null | tr -d '\r' >"$work/nogl.out"
+code=${PIPESTATUS[0]}
+cat "$work/nogl.out"
+check "exit code 1 without GL (got $code)" "$([ "$code" -eq 1 ]; echo $?)"
+grep -q '^Failed to load opengl32.dll$' "$work/nogl.out"
+check "Failed to load opengl32.dll line" $?
+grep -q '^Application terminated' "$work/nogl.out"
+check "terminated line after the failure" $?
+
+"$server" -k 2>/dev/null
+exit $((failures > 0))
+EOF
+
+export wine server bin work
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/session.sh"
+result=$?
+echo "win32 tests under Wine ($arch) took $(($(date +%s) - start)) s"
+exit $result
