@@ -223,7 +223,7 @@ TEST(Lh5, LhasaExtractsOurArchivesByteForByte) {
   char* dir = mkdtemp(dir_template);
   ASSERT_NE(dir, nullptr);
   const char* kinds[] = {"regs", "random", "zeros", "ramp"};
-  const size_t sizes[] = {70000, 3000, 100000, 17};
+  const size_t sizes[] = {70000, 40000, 100000, 17};
   for (int k = 0; k < 4; k++) {
     bytes_t data = sample_data(kinds[k], sizes[k]);
     std::string member = std::string("member_") + kinds[k] + ".bin";
