@@ -1,0 +1,20 @@
+#pragma once
+// Numeric ids of the demo's resources (type "DATA").
+enum {
+    DEMO_RES_LOGO = 127,
+    DEMO_RES_TITLE = 141,
+    DEMO_RES_SCROLL_TEXT = 181,
+    DEMO_RES_FONT = 183,
+    DEMO_RES_BUBBLE_SMALL = 198,
+    DEMO_RES_BUBBLE_MIDDLE = 199,
+    DEMO_RES_BUBBLE_LARGE = 201,
+    DEMO_RES_MUSIC = 217,
+    DEMO_RES_PHOTO_0 = 220,
+    DEMO_RES_PHOTO_1 = 225,
+    DEMO_RES_PHOTO_2 = 226,
+    DEMO_RES_PHOTO_3 = 227,
+    DEMO_RES_PHOTO_4 = 228,
+    DEMO_RES_PHOTO_5 = 229,
+    DEMO_RES_BACKGROUND = 233,
+    DEMO_ICON_GROUP = 104,
+};
