@@ -95,6 +95,21 @@ static inline bool crt_test_is(const gl_test_rgb_t& got, uint32_t colour)
            got.b == (int)(colour & 0xFF);
 }
 
+// Clears every render target, as a fresh emulator would have them, without
+// paying for a new set of programs (llvmpipe compiles them at first use).
+template <typename crt_t>
+static inline void crt_test_forget_afterglow(crt_t* crt)
+{
+    const GLuint framebuffers[] = {crt->picture_framebuffer, crt->persistence_framebuffer, crt->blur_framebuffer,
+                                   crt->scratch_framebuffer};
+    for (GLuint fb : framebuffers) {
+        crt->gl.BindFramebuffer(GL_FRAMEBUFFER, fb);
+        crt->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        crt->gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    crt->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 #define CRT_TEST_NEED_GL(profile)                                       \
     do {                                                                \
         if (!gl_test_open(profile))                                     \

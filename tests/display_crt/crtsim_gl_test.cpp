@@ -110,10 +110,8 @@ TEST_F(CrtsimGl, PictureMatchesTheProgramArithmetic)
     std::vector<double> noise(spots.size());
     for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
         const uint8_t* c = colours[k];
-        // A fresh emulator each time: the afterglow would carry the last colour.
-        crtsim_destroy(crt);
-        crt = crtsim_create();
-        ASSERT_NE(crt, nullptr);
+        // The afterglow would carry the last colour into this one.
+        crt_test_forget_afterglow(crt);
         auto px = crt_test_flat(42, 30, c[0], c[1], c[2]);
         // Two frames: the second one samples a picture texture that already
         // clamps to its border, as every later frame does.
