@@ -63,8 +63,9 @@ static void demo_title(content_ctx_t *c)
     cimg_fill(&img, 0xFF000000u);
     logo_style_t s;
     memset(&s, 0, sizeof s);
-    s.type = typeset_default("MORVANE", 5.6f, 7.0f);
-    s.type.roundness = 0.3f;
+    s.type = typeset_default("MORVANE", 3.4f, 4.2f);
+    s.type.display_face = true;
+    s.type.roundness = 0.2f;
     s.type.margin = 0;
     s.fill = LOGO_FILL_RAMP;
     static const float pos[] = {0, 1};
@@ -73,7 +74,7 @@ static void demo_title(content_ctx_t *c)
     s.bevel = 2;
     s.bevel_light = 0.35f;
     cimg_t g = logo_render(&s);
-    cimg_over(&img, &g, (320 - g.w) / 2, 46);
+    cimg_over(&img, &g, (320 - g.w) / 2, 40);
     col_t white = col_hex(0xFFFFFF), grey = col_hex(0xC8C8C8);
     text8_center(&img, 160, 108, "15TH ANNIVERSARY", 1, white, white, false);
     text8_center(&img, 160, 124, "1987 - 2002", 1, grey, grey, false);
@@ -131,9 +132,10 @@ static void demo_sun(content_ctx_t *c)
                 float d = sqrtf(px * px + py * py), a = atan2f(py, px);
                 float v = 0.035f + 0.02f * (1 - clampf(d / 190, 0, 1));
                 // Sixteen rays, tapering and fading with distance.
+                // Wedges that narrow outward, with soft sides.
                 float ray = cosf(a * 16);
-                float width = 0.86f + 0.1f * clampf(d / 160, 0, 1);
-                if (ray > width && d > 30) v += 0.11f * (1 - clampf((d - 30) / 200, 0, 1));
+                float width = 0.45f + 0.4f * clampf(d / 170, 0, 1);
+                if (d > 30) v += 0.12f * smoothstepf(width, width + 0.08f, ray) * (1 - clampf((d - 30) / 220, 0, 1));
                 if (d < 30) v = 0.26f - 0.05f * (d / 30);
                 else if (d < 33) v = fmaxf(v, 0.16f);
                 acc += v;

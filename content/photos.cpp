@@ -60,40 +60,60 @@ static float photos_lake(float x, float y)
 
 static float photos_portrait(float x, float y)
 {
-    // A woman in three-quarter light against a dark studio backdrop.
-    float v = 0.22f + 0.18f * (1 - y) * (1 - fabsf(x - 0.35f));
-    float hx = 0.5f, hy = 0.36f, rx = 0.13f, ry = 0.18f;
-    float dx = (x - hx) / rx, dy = (y - hy) / ry;
-    float hair_r = (x - hx) * (x - hx) / (0.19f * 0.19f) + (y - hy + 0.02f) * (y - hy + 0.02f) / (0.23f * 0.23f);
-    // Shoulders and sweater.
-    float sh = 0.64f + 0.35f * (x - 0.5f) * (x - 0.5f) * 4;
-    if (y > sh - 0.02f && fabsf(x - 0.5f) < 0.42f) v = 0.14f + 0.1f * noise_fbm(x * 40, y * 40, 3, 4096, 30) + 0.1f * (0.5f - x);
-    // Neck.
-    if (fabsf(x - 0.5f) < 0.055f && y > hy + 0.1f && y < sh + 0.01f) v = 0.42f - (x - 0.45f) * 2.0f + (y - hy) * -0.3f;
-    // Hair behind the head, long and wavy.
-    if (hair_r < 1 || (fabsf(x - hx) < 0.19f && y > hy && y < 0.64f && fabsf(x - hx) > 0.1f - (y - hy) * 0.1f)) {
-        float strands = noise_value(x * 90, y * 8, 4096, 31);
-        v = 0.1f + 0.22f * strands + 0.15f * clampf(0.5f - x, 0, 1);
+    // A woman in three-quarter light against a studio backdrop with a soft
+    // light spot behind her.
+    float v = 0.2f + 0.25f * expf(-((x - 0.35f) * (x - 0.35f) * 8 + (y - 0.3f) * (y - 0.3f) * 6));
+    const float hx = 0.5f, hy = 0.34f, rx = 0.115f, ry = 0.16f;
+    // Hair mass: a wider oval that falls to the shoulders with a wavy hem.
+    float hem = 0.6f + 0.02f * sinf(x * 60);
+    float hair_dx = (x - hx) / 0.175f, hair_dy = (y - hy + 0.015f) / 0.2f;
+    bool hair = hair_dx * hair_dx + hair_dy * hair_dy < 1 || (fabsf(x - hx) < 0.17f - (y - hy) * 0.05f && y > hy && y < hem);
+    if (hair) {
+        float strands = noise_value(x * 140, y * 10 + sinf(x * 30) * 2, 4096, 31);
+        float shade = photos_lambert(hair_dx, hair_dy, sqrtf(fmaxf(0.0f, 1 - hair_dx * hair_dx - hair_dy * hair_dy)), -0.6f, -0.6f, 0.6f);
+        v = 0.07f + 0.16f * strands + 0.3f * shade;
     }
-    if (dx * dx + dy * dy < 1) {
-        float nz = sqrtf(fmaxf(0.0f, 1 - dx * dx - dy * dy));
-        float l = photos_lambert(dx, dy, nz, -0.6f, -0.5f, 0.8f);
-        v = 0.18f + 0.62f * l;
-        // Eyes, brows, nose and mouth.
+    // Shoulders, sweater and a V neckline.
+    float sh = 0.6f + 0.9f * (x - 0.5f) * (x - 0.5f);
+    if (y > sh && fabsf(x - 0.5f) < 0.46f) {
+        float knit = noise_value(x * 120, y * 60, 4096, 30);
+        v = 0.12f + 0.08f * knit + 0.22f * clampf(0.55f - x, 0, 1);
+        if (fabsf(x - 0.5f) < (y - sh) * 0.45f && y < 0.72f) v = 0.3f - (x - 0.47f) * 1.2f;
+    }
+    // Neck in the shadow of the chin.
+    if (fabsf(x - hx) < 0.05f && y > hy + 0.1f && y < sh + 0.02f) {
+        float s = (x - hx) / 0.05f;
+        v = 0.2f + 0.2f * photos_lambert(s, 0, sqrtf(fmaxf(0.0f, 1 - s * s)), -0.7f, 0, 0.7f) - clampf((hy + 0.22f - y) * 2, 0, 0.1f);
+    }
+    float dx = (x - hx) / rx, dy = (y - hy) / ry;
+    // The jaw narrows toward the chin.
+    float jaw = dy > 0.2f ? 1.0f + (dy - 0.2f) * 0.45f : 1.0f;
+    float fx = dx * jaw;
+    if (fx * fx + dy * dy < 1) {
+        float nz = sqrtf(fmaxf(0.0f, 1 - fx * fx - dy * dy));
+        float l = photos_lambert(fx, dy, nz, -0.65f, -0.45f, 0.75f);
+        v = 0.16f + 0.68f * l;
+        v += 0.06f * expf(-((x - hx + 0.06f) * (x - hx + 0.06f) + (y - hy - 0.05f) * (y - hy - 0.05f)) * 800); // cheek
         for (int e = -1; e <= 1; e += 2) {
-            float ex = hx + e * 0.052f, ey = hy - 0.01f;
-            float ed = (x - ex) * (x - ex) / (0.024f * 0.024f) + (y - ey) * (y - ey) / (0.011f * 0.011f);
-            if (ed < 1) v = 0.75f;
-            if ((x - ex) * (x - ex) + (y - ey) * (y - ey) < 0.009f * 0.009f) v = 0.08f;
-            float bd = fabsf(y - (ey - 0.032f + 12 * (x - ex) * (x - ex)));
-            if (bd < 0.006f && fabsf(x - ex) < 0.03f) v *= 0.45f;
+            float ex = hx + e * 0.048f, ey = hy - 0.005f;
+            float ed = (x - ex) * (x - ex) / (0.022f * 0.022f) + (y - ey) * (y - ey) / (0.009f * 0.009f);
+            if (ed < 1) v = 0.62f * (e < 0 ? 1.0f : 0.8f);
+            float id = (x - ex) * (x - ex) + (y - ey) * (y - ey);
+            if (id < 0.0085f * 0.0085f) v = 0.1f;
+            if (id < 0.003f * 0.003f) v = 0.7f; // catch light
+            float lid = fabsf(y - (ey - 0.009f + 6 * (x - ex) * (x - ex)));
+            if (lid < 0.003f && fabsf(x - ex) < 0.024f) v *= 0.5f;
+            float bd = fabsf(y - (ey - 0.03f + 10 * (x - ex) * (x - ex)));
+            if (bd < 0.005f && fabsf(x - ex) < 0.028f) v *= 0.5f;
         }
-        if (x > hx + 0.003f && x < hx + 0.014f && y > hy + 0.0f && y < hy + 0.075f) v *= 0.72f;
-        if ((x - hx) * (x - hx) / (0.022f * 0.022f) + (y - hy - 0.08f) * (y - hy - 0.08f) / (0.006f * 0.006f) < 1) v *= 0.7f;
-        float md = (x - hx) * (x - hx) / (0.04f * 0.04f) + (y - hy - 0.118f) * (y - hy - 0.118f) / (0.01f * 0.01f);
-        if (md < 1) v = 0.22f + 0.2f * (y > hy + 0.118f ? 1 : 0);
-        // Fringe across the forehead.
-        if (y < hy - 0.07f - 0.03f * sinf((x - hx) * 25) && hair_r < 1) v = 0.1f + 0.22f * noise_value(x * 90, y * 8, 4096, 31);
+        // Nose: a shadow on its far side and under the tip.
+        if (x > hx + 0.004f && x < hx + 0.016f && y > hy + 0.005f && y < hy + 0.07f) v *= 0.75f;
+        if ((x - hx) * (x - hx) / (0.02f * 0.02f) + (y - hy - 0.078f) * (y - hy - 0.078f) / (0.006f * 0.006f) < 1) v *= 0.72f;
+        float md = (x - hx) * (x - hx) / (0.038f * 0.038f) + (y - hy - 0.112f) * (y - hy - 0.112f) / (0.011f * 0.011f);
+        if (md < 1) v = (y > hy + 0.112f ? 0.38f : 0.28f) + 0.1f * (hx - x) * 10;
+        if (md < 1 && fabsf(y - hy - 0.112f) < 0.0015f) v = 0.12f;
+        // Fringe sweeping across the forehead.
+        if (dy < -0.5f - 0.35f * dx + 0.05f * sinf(dx * 9)) v = 0.1f + 0.18f * noise_value(x * 140, y * 10, 4096, 31) + 0.1f * clampf(-dx, 0, 1);
     }
     return v;
 }
@@ -259,12 +279,26 @@ cimg_t photos_render(int index)
     cimg_t img = cimg_create(100, 78);
     if (index < 0 || index >= PHOTOS_COUNT) return img;
     photos_scene_fn fn = photos_scenes[index];
+    fld_t lum = fld_create(100, 78);
     for (int y = 0; y < 78; y++)
         for (int x = 0; x < 100; x++) {
             float acc = 0;
             for (int s = 0; s < 9; s++)
                 acc += fn((x + (s % 3 + 0.5f) / 3) / 100.0f, (y + (s / 3 + 0.5f) / 3) / 100.0f);
-            float v = acc / 9;
+            *fld_ref(&lum, x, y) = acc / 9;
+        }
+    for (int y = 0; y < 78; y++)
+        for (int x = 0; x < 100; x++) {
+            // A lens is never perfectly sharp: a light 3x3 blur softens the edges.
+            float v = 0, wsum = 0;
+            for (int j = -1; j <= 1; j++)
+                for (int i = -1; i <= 1; i++) {
+                    int sx = x + i < 0 ? 0 : x + i > 99 ? 99 : x + i, sy = y + j < 0 ? 0 : y + j > 77 ? 77 : y + j;
+                    float w = (i ? 1.0f : 2.0f) * (j ? 1.0f : 2.0f);
+                    v += w * fld_get(&lum, sx, sy);
+                    wsum += w;
+                }
+            v = 0.5f * fld_get(&lum, x, y) + 0.5f * v / wsum;
             // Lens vignette, film grain and a gentle print curve.
             float vx = x / 99.0f - 0.5f, vy = y / 77.0f - 0.5f;
             v *= 1.0f - 0.55f * (vx * vx + vy * vy);
@@ -274,5 +308,6 @@ cimg_t photos_render(int index)
             int g = col_byte(v);
             cimg_set(&img, x, y, g, g, g, 255);
         }
+    fld_destroy(&lum);
     return img;
 }
