@@ -440,3 +440,26 @@ TEST(YmPlayer, RandomRegistersAndEffectsPlaySafely) {
     EXPECT_GT(rms(x, 0, x.size()), 100.0);
   }
 }
+
+TEST(YmChip, ZeroPeriodsCountAsOne) {
+  ym2149_t chip;
+  ASSERT_TRUE(ym2149_init(&chip, 2000000, 44100, 4096));
+  uint8_t r[16] = {0};
+  r[0] = 5;
+  r[6] = 7;
+  r[11] = 9;
+  ym2149_write_frame(&chip, r, false);
+  EXPECT_EQ(chip.tone_period[0], 5u);
+  EXPECT_EQ(chip.noise_period, 7u);
+  EXPECT_EQ(chip.env_period, 9u);
+  memset(r, 0, sizeof r);
+  ym2149_write_frame(&chip, r, false);
+  for (int v = 0; v < 3; v++) EXPECT_EQ(chip.tone_period[v], 1u);
+  EXPECT_EQ(chip.noise_period, 1u);
+  EXPECT_EQ(chip.env_period, 1u);
+  // Coarse tone bits above the fourth are not part of the period.
+  r[1] = 0xF1;
+  ym2149_write_frame(&chip, r, false);
+  EXPECT_EQ(chip.tone_period[0], 0x100u);
+  ym2149_free(&chip);
+}
