@@ -17,6 +17,7 @@ struct ym_t {
   bool loop;
   bool lowpass;
   bool ended;        // the last frame of a non-looping tune has been rendered
+  bool faded;        // ...and so has the fade-out frame after it
   const char* error;
   ym_song_t song;
   ym2149_t chip;
@@ -61,6 +62,7 @@ void rewind_song(ym_t* ym) {
   ym->pos = 0;
   ym->frames_run = 0;
   ym->ended = false;
+  ym->faded = false;
   ym->pcm_len = ym->pcm_read = 0;
   ym->integral = ym->dc_in = ym->dc_out = ym->lp_out = 0.0;
   if (ym->chip_ready) ym2149_reset(&ym->chip);
@@ -112,13 +114,9 @@ uint64_t frame_start_step(const ym_t* ym, uint64_t k) {
   return k * (uint64_t)ym->song.clock / (8ull * ym->song.frame_rate);
 }
 
-void render_frame(ym_t* ym) {
-  const uint8_t* r = ym->song.regs + (size_t)ym->pos * YM_REGS;
-  ym2149_write_frame(&ym->chip, r, r[13] != 0xFF);
-  apply_effects(ym, r);
-  ym->frames_run++;
-  ym2149_run(&ym->chip, frame_start_step(ym, ym->frames_run));
-  int n = ym2149_take(&ym->chip, ym->deltas, ym->pcm_cap);
+// Integrates the chip's steps, removes DC, applies the low-pass and
+// converts to 16 bits; `fade` ramps the frame down to silence.
+void output_stage(ym_t* ym, int n, bool fade) {
   double integral = ym->integral, dc_in = ym->dc_in, dc_out = ym->dc_out, lp = ym->lp_out;
   const double pole = ym->dc_pole, coef = ym->lowpass ? ym->lp_coef : 1.0;
   for (int i = 0; i < n; i++) {
@@ -128,6 +126,7 @@ void render_frame(ym_t* ym) {
     dc_out = y;
     lp += coef * (y - lp);
     double v = lp * OUTPUT_GAIN;
+    if (fade) v *= (double)(n - 1 - i) / (double)n;
     v = v > 32767.0 ? 32767.0 : v < -32768.0 ? -32768.0 : v;
     // Offset to positive so truncation rounds to nearest.
     ym->pcm[i] = (int16_t)((int32_t)(v + 32768.5) - 32768);
@@ -138,12 +137,30 @@ void render_frame(ym_t* ym) {
   ym->lp_out = lp;
   ym->pcm_len = n;
   ym->pcm_read = 0;
+}
+
+void render_frame(ym_t* ym) {
+  const uint8_t* r = ym->song.regs + (size_t)ym->pos * YM_REGS;
+  ym2149_write_frame(&ym->chip, r, r[13] != 0xFF);
+  apply_effects(ym, r);
+  ym->frames_run++;
+  ym2149_run(&ym->chip, frame_start_step(ym, ym->frames_run));
+  output_stage(ym, ym2149_take(&ym->chip, ym->deltas, ym->pcm_cap), false);
   if (++ym->pos >= ym->song.frame_count) {
     if (ym->loop)
       ym->pos = ym->song.loop_frame;
     else
       ym->ended = true;
   }
+}
+
+// After the last frame of a non-looping tune: one frame that lets the last
+// notes' steps settle and fades to zero, so the tune ends without a click.
+void render_fade(ym_t* ym) {
+  ym->frames_run++;
+  ym2149_run(&ym->chip, frame_start_step(ym, ym->frames_run));
+  output_stage(ym, ym2149_take(&ym->chip, ym->deltas, ym->pcm_cap), true);
+  ym->faded = true;
 }
 
 }  // namespace
@@ -256,8 +273,11 @@ int ym_compute_stereo(ym_t* ym, int16_t* frames, int count) {
   if (ym && ym->ready && !ym->paused) {
     while (done < count) {
       if (ym->pcm_read >= ym->pcm_len) {
-        if (ym->ended) break;
-        render_frame(ym);
+        if (ym->faded) break;
+        if (ym->ended)
+          render_fade(ym);
+        else
+          render_frame(ym);
         continue;
       }
       int n = ym->pcm_len - ym->pcm_read;
@@ -279,7 +299,7 @@ int ym_compute_stereo(ym_t* ym, int16_t* frames, int count) {
 bool ym_is_ready(const ym_t* ym) { return ym && ym->ready; }
 
 bool ym_is_over(const ym_t* ym) {
-  return ym && ym->ready && ym->ended && ym->pcm_read >= ym->pcm_len;
+  return ym && ym->ready && ym->faded && ym->pcm_read >= ym->pcm_len;
 }
 
 uint32_t ym_position(const ym_t* ym) { return ym ? ym->pos : 0; }

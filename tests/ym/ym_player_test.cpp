@@ -206,8 +206,11 @@ TEST(YmPlayer, NonLoopingTuneEndsInSilence) {
   ym_set_loop(ym, false);
   std::vector<int16_t> buf(20000 * 2);
   int got = ym_compute_stereo(ym, buf.data(), 20000);
-  EXPECT_GE(got, 8820);
-  EXPECT_LE(got, 8821);
+  // Ten frames and one fade-out frame that ends at zero: no click.
+  EXPECT_GE(got, 11 * 882);
+  EXPECT_LE(got, 11 * 882 + 1);
+  EXPECT_GT(rms(std::vector<int16_t>(buf.begin(), buf.begin() + 2 * 8000), 0, 16000), 1000.0);
+  EXPECT_LE(abs(buf[(size_t)(got - 1) * 2]), 40);
   EXPECT_TRUE(ym_is_over(ym));
   EXPECT_TRUE(all_zero(buf, (size_t)got * 2, buf.size()));
   EXPECT_EQ(ym_compute_stereo(ym, buf.data(), 100), 0);
