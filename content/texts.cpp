@@ -43,6 +43,19 @@ static const char *texts_menu_parts[] = {
     "Some of them were never meant to be seen. We show them anyway!",
     "And of course the anniversary demo is here too, with bubbles, photographs and a "
     "bouncing scroller, written for the fifteenth birthday of the group.",
+    "Story time! In the spring of nineteen ninety we drove four hundred kilometres to a party in a borrowed van "
+    "with no heating, three computers, one monitor and a box of cables nobody could untangle. "
+    "We arrived at midnight, coded until sunrise, and won second place with a scroller that said hello to the van.",
+    "Another one. Towa once composed an entire tune on a train, on paper, with a pencil, "
+    "and typed it in when we got home. It worked on the first try. We still do not know how.",
+    "And Pella drew the famous chrome logo pixel by pixel with the mouse, in one weekend, "
+    "zooming in so far that the whole screen was a single letter. You can see it again in this menu. "
+    "Press L a few times and it will come along.",
+    "Hello to the youngsters who found us through the emulators: yes, it really looked like this, "
+    "and yes, we really thought it was the most beautiful thing in the world. It still is.",
+    "Technical corner. The glowing background behind the menu is made of forty three orbiting blobs "
+    "that leave trails, and the trails let a cloud pattern shine through. "
+    "The colours are dithered down to five hundred and twelve, just like in the old days.",
     "That is all from us for now. Lean back, press a key and enjoy the show. "
     "Morvane signs off.    Let us wrap...",
 };
