@@ -34,7 +34,7 @@ static void textures_palette(content_ctx_t *c)
         for (int x = 0; x < 512; x++) {
             float u = x / 512.0f * tau, v = y / 512.0f * tau;
             float n = noise_fbm(x / 64.0f, y / 64.0f, 4, 8, 901);
-            float h = 0.62f + 0.18f * sinf(u + 2 * sinf(v)) + 0.12f * sinf(2 * v - u + 1.3f) + 0.35f * (n - 0.5f);
+            float h = 0.78f + 0.22f * sinf(u + 2 * sinf(v)) + 0.14f * sinf(2 * v - u + 1.3f) + 0.4f * (n - 0.5f);
             float glow = 0.55f + 0.25f * sinf(3 * u + v * 2 + 0.7f) * sinf(2 * v - u) + 0.3f * (n - 0.5f);
             float sat = 0.85f - 0.35f * clampf(glow - 0.6f, 0.0f, 1.0f);
             col_t col = col_hsv(h, clampf(sat, 0.3f, 1.0f), clampf(0.35f + glow * 0.75f, 0.0f, 1.0f));
