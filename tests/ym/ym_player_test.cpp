@@ -466,3 +466,33 @@ TEST(YmChip, ZeroPeriodsCountAsOne) {
   EXPECT_EQ(chip.tone_period[0], 0x100u);
   ym2149_free(&chip);
 }
+
+TEST(YmPlayer, Ym6SecondEffectSlotPlaysADigidrumOnVoiceB) {
+  // Effect 2 lives in r3 (type 01 = digidrum, voice B), its timer in r8's
+  // top bits and r15; the drum number sits in voice B's volume register.
+  bytes_t drum(800);
+  for (size_t i = 0; i < drum.size(); i++) drum[i] = (i & 1) ? 0xFF : 0x00;  // 8-bit
+  uint8_t r[16];
+  tone_regs(r, 1, 0, 0x3F);
+  r[3] = (uint8_t)((1 << 6) | (2 << 4));
+  r[8] = (uint8_t)(1 << 5);  // prescaler 4 (voice A stays silent)
+  r[9] = 1;                  // drum 1
+  r[15] = 100;               // 2457600 / 4 / 100 = 6144 samples/s
+  bytes_t frames = steady_frames(50, r);
+  for (uint32_t f = 1; f < 50; f++) frames[f * 16 + 3] = 0;
+  bytes_t file = {'Y', 'M', '6', '!', 'L', 'e', 'O', 'n', 'A', 'r', 'D', '!', 0, 0, 0, 50,
+                  0, 0, 0, 1, 0, 2, 0, 0x1E, 0x84, 0x80, 0, 50, 0, 0, 0, 0, 0, 0};
+  file.insert(file.end(), {0, 0, 0, 2, 0x80, 0x80});  // drum 0: two quiet samples
+  file.insert(file.end(), {0, 0, (uint8_t)(drum.size() >> 8), (uint8_t)drum.size()});
+  file.insert(file.end(), drum.begin(), drum.end());
+  file.insert(file.end(), {0, 0, 0});
+  for (int reg = 0; reg < 16; reg++)
+    for (uint32_t f = 0; f < 50; f++) file.push_back(frames[f * 16 + reg]);
+  file.insert(file.end(), {'E', 'n', 'd', '!'});
+  std::vector<int16_t> x = render(file, 44100);
+  // 800 samples at 6144 Hz last 130 ms.
+  EXPECT_GT(rms(x, 500, 4000), 3000.0);
+  EXPECT_LT(rms(x, 44100 / 2, 4410), 5.0);
+  double expected = 2457600.0 / (4 * 100) / 2;
+  EXPECT_NEAR(peak_hz(power_spectrum(x, 0, 4096), 44100.0) / expected, 1.0, 0.01);
+}
