@@ -9,6 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri xvfb xauth x11-utils
   imagemagick xdotool lhasa
+  # Windows builds (mingw-w64) and their tests under Wine with a PulseAudio
+  # null sink. wine64 only: 32-bit Linux code (wine32:i386) cannot run on
+  # every machine we use; the tests then run the 64-bit builds.
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  wine64 pulseaudio pulseaudio-utils
 )
 
 missing=()
