@@ -3,15 +3,12 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
-#include <vector>
 
 #include "content/content_gen.h"
 #include "content/logo_style.h"
 #include "content/photos.h"
 #include "content/quant.h"
 #include "content/text8.h"
-
-extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int stride_bytes, int x, int y, int n, int *out_len);
 
 static const uint32_t demo_keep_black[] = {0x000000};
 
@@ -149,12 +146,41 @@ static void demo_sun(content_ctx_t *c)
     cimg_destroy(&img);
 }
 
+static void demo_put16(std::string &o, unsigned v) { o += (char)(v & 255); o += (char)((v >> 8) & 255); }
+static void demo_put32(std::string &o, unsigned v) { demo_put16(o, v & 0xFFFF); demo_put16(o, v >> 16); }
+
+// One icon image as a classic DIB: 32-bit BGRA rows bottom-up, then the
+// 1-bit AND mask, so every Windows version and resource compiler reads it.
+static std::string demo_icon_dib(const cimg_t *img)
+{
+    std::string o;
+    int n = img->w;
+    demo_put32(o, 40); demo_put32(o, (unsigned)n); demo_put32(o, (unsigned)(2 * n));
+    demo_put16(o, 1); demo_put16(o, 32); demo_put32(o, 0);
+    int mask_stride = ((n + 31) / 32) * 4;
+    demo_put32(o, (unsigned)(n * n * 4 + mask_stride * n));
+    demo_put32(o, 0); demo_put32(o, 0); demo_put32(o, 0); demo_put32(o, 0);
+    for (int y = n - 1; y >= 0; y--)
+        for (int x = 0; x < n; x++) {
+            const uint8_t *p = cimg_at(img, x, y);
+            o += (char)p[2]; o += (char)p[1]; o += (char)p[0]; o += (char)p[3];
+        }
+    for (int y = n - 1; y >= 0; y--) {
+        std::string row((size_t)mask_stride, '\0');
+        for (int x = 0; x < n; x++)
+            if (cimg_at(img, x, y)[3] < 128) row[x / 8] = (char)(row[x / 8] | (0x80 >> (x % 8)));
+        o += row;
+    }
+    return o;
+}
+
 static void demo_icon(content_ctx_t *c)
 {
-    // Windows icon with two PNG-compressed images (32 and 16 pixels).
+    // The program icon: a chrome M on a blue tile, at 32 and 16 pixels.
     const int sizes[2] = {32, 16};
-    std::vector<std::vector<unsigned char>> pngs;
-    for (int size : sizes) {
+    std::string images[2];
+    for (int k = 0; k < 2; k++) {
+        int size = sizes[k];
         cimg_t img = cimg_create(size, size);
         float r = size * 0.47f;
         for (int y = 0; y < size; y++)
@@ -165,7 +191,7 @@ static void demo_icon(content_ctx_t *c)
             }
         logo_style_t s;
         memset(&s, 0, sizeof s);
-        s.type = typeset_default("M", size / 9.0f, size / 9.0f);
+        s.type = typeset_default("M", size / 11.0f, size / 11.0f);
         s.type.margin = 0;
         s.type.roundness = 0.3f;
         s.fill = LOGO_FILL_CHROME;
@@ -175,25 +201,20 @@ static void demo_icon(content_ctx_t *c)
         s.outline = 1; s.outline_rgb = 0x000020;
         cimg_t m = logo_render(&s);
         cimg_over(&img, &m, (size - m.w) / 2, (size - m.h) / 2);
-        int len = 0;
-        unsigned char *png = stbi_write_png_to_mem(img.px, size * 4, size, size, 4, &len);
-        pngs.push_back(std::vector<unsigned char>(png, png + len));
-        free(png);
+        images[k] = demo_icon_dib(&img);
         if (size == 32) sheet_add(c->sheet, "104.ico", &img, 64);
         cimg_destroy(&m);
         cimg_destroy(&img);
     }
     std::string ico;
-    auto put16 = [&](unsigned v) { ico += (char)(v & 255); ico += (char)(v >> 8); };
-    auto put32 = [&](unsigned v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put16(0); put16(1); put16(2);
+    demo_put16(ico, 0); demo_put16(ico, 1); demo_put16(ico, 2);
     unsigned offset = 6 + 16 * 2;
-    for (int i = 0; i < 2; i++) {
-        ico += (char)sizes[i]; ico += (char)sizes[i]; ico += (char)0; ico += (char)0;
-        put16(1); put16(32); put32((unsigned)pngs[i].size()); put32(offset);
-        offset += (unsigned)pngs[i].size();
+    for (int k = 0; k < 2; k++) {
+        ico += (char)sizes[k]; ico += (char)sizes[k]; ico += (char)0; ico += (char)0;
+        demo_put16(ico, 1); demo_put16(ico, 32); demo_put32(ico, (unsigned)images[k].size()); demo_put32(ico, offset);
+        offset += (unsigned)images[k].size();
     }
-    for (auto &p : pngs) ico.append((const char *)p.data(), p.size());
+    for (auto &im : images) ico += im;
     content_emit_bytes(c, c->demo + "/104.ico", ico);
 }
 
