@@ -321,6 +321,19 @@ TEST(ContentFiles, IconHoldsTwoImages)
     std::string ico = test_read_file(test_demo("104.ico"));
     ASSERT_GT(ico.size(), 6u + 32u);
     EXPECT_EQ(ico.substr(0, 6), std::string("\0\0\1\0\2\0", 6));
+    auto u32 = [&](size_t at) { return (uint32_t)(uint8_t)ico[at] | (uint32_t)(uint8_t)ico[at + 1] << 8 | (uint32_t)(uint8_t)ico[at + 2] << 16 | (uint32_t)(uint8_t)ico[at + 3] << 24; };
+    const int sizes[2] = {32, 16};
+    for (int k = 0; k < 2; k++) {
+        size_t e = 6 + 16 * (size_t)k;
+        EXPECT_EQ((uint8_t)ico[e], sizes[k]);
+        uint32_t size = u32(e + 8), offset = u32(e + 12);
+        ASSERT_LE((size_t)offset + size, ico.size());
+        // A DIB: 40-byte header, twice the height (colour plus mask), 32 bits.
+        EXPECT_EQ(u32(offset), 40u);
+        EXPECT_EQ(u32(offset + 4), (uint32_t)sizes[k]);
+        EXPECT_EQ(u32(offset + 8), (uint32_t)sizes[k] * 2);
+        EXPECT_EQ(size, 40u + sizes[k] * sizes[k] * 4 + ((sizes[k] + 31) / 32) * 4 * sizes[k]);
+    }
 }
 
 } // namespace
