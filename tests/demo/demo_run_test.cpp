@@ -26,6 +26,9 @@ void press_repeatedly(SDL_Scancode key, std::atomic<bool>* stop)
     }
 }
 
+// Leaving runs the same code in both builds; only the plain one runs it,
+// since a CRT frame at 1920 x 1080 takes long on a software renderer.
+#ifndef DEMO_TEST_CRT
 int32_t fade_word(const int32_t* word)
 {
     return __atomic_load_n(word, __ATOMIC_RELAXED);
@@ -52,9 +55,6 @@ void press_space_when_shown(std::atomic<bool>* stop)
     }
 }
 
-// Leaving runs the same code in both builds; only the plain one runs it,
-// since a CRT frame at 1920 x 1080 takes long on a software renderer.
-#ifndef DEMO_TEST_CRT
 TEST(DemoRun, SpaceLeavesTitleAndSceneAndReturnsZero)
 {
     std::atomic<bool> stop{false};
