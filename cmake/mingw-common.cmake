@@ -17,6 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Header-only libraries (stb) come from the build machine's include tree.
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 
+# The C library keeps M_PI and friends behind this switch in strict modes.
+set(CMAKE_C_FLAGS_INIT "-D_USE_MATH_DEFINES")
+set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Programs built here run under Wine when it is there (tests, build-time tools).

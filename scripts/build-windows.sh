@@ -26,11 +26,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(host_sample win32_tests)
-  for t in Morvane2002CRT Morvane2002 menu; do
-    if ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$t\.exe:\|^$t:"; then
-      targets+=("$t")
-    fi
-  done
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 echo "Windows programs in $build/bin"

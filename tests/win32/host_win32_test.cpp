@@ -292,3 +292,21 @@ TEST(HostWin32, DirectSoundStreamCallsTheCallbackInHalves)
 }
 
 } // namespace
+
+namespace {
+
+// The demo reads its content this way: type "DATA", numeric id, own module.
+TEST(HostWin32Resources, DataResourcesAreFoundByTypeAndId)
+{
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(127), "DATA");
+    ASSERT_NE(found, nullptr);
+    HGLOBAL loaded = LoadResource(nullptr, found);
+    ASSERT_NE(loaded, nullptr);
+    const DWORD size = SizeofResource(nullptr, found);
+    const char* bytes = (const char*)LockResource(loaded);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, size), "Morvane resource fixture\n");
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(128), "DATA"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+# morvane_win32_resources(<target> [ICON <id> <file.ico>] [DATA <id> <file> ...])
+#
+# Gives a Windows program its resources: always the manifest, optionally an
+# icon group and any number of files as resources of the custom type "DATA"
+# (language 1033) under numeric ids, read at run time with FindResourceA.
+# The resource script is written into the build tree, so the files can be
+# build outputs.
+function(morvane_win32_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 res "" "" "ICON;DATA")
+  set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
+  set(text "#include <winresrc.h>\n")
+  string(APPEND text "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n")
+  string(APPEND text "CREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${CMAKE_SOURCE_DIR}/host/win32/app.manifest\"\n")
+  set(depends ${CMAKE_SOURCE_DIR}/host/win32/app.manifest)
+  if(res_ICON)
+    list(GET res_ICON 0 icon_id)
+    list(GET res_ICON 1 icon_file)
+    string(APPEND text "${icon_id} ICON \"${icon_file}\"\n")
+    list(APPEND depends ${icon_file})
+  endif()
+  list(LENGTH res_DATA data_length)
+  if(data_length GREATER 0)
+    math(EXPR last "${data_length} - 1")
+    foreach(i RANGE 0 ${last} 2)
+      math(EXPR j "${i} + 1")
+      list(GET res_DATA ${i} data_id)
+      list(GET res_DATA ${j} data_file)
+      string(APPEND text "${data_id} DATA \"${data_file}\"\n")
+      list(APPEND depends ${data_file})
+    endforeach()
+  endif()
+  file(WRITE "${rc}.in" "${text}")
+  configure_file("${rc}.in" "${rc}" COPYONLY)
+  target_sources(${target} PRIVATE "${rc}")
+  set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${depends}")
+endfunction()
