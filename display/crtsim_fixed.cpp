@@ -166,20 +166,25 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
     "source",
 };
 
-// The swap-interval extension under its platform's name; both take the
-// interval and return a success flag.
+// Only WGL has a swap-interval entry point that takes the interval alone.
+// Elsewhere the host backend sets interval 1 when it makes the context, and
+// a lookup could hand back a stub for a name the window system lacks (EGL
+// may answer any name), so nothing is looked up.
+static crtsim_swap_interval_fn crtsim_fixed_find_swap_interval(void)
+{
 #if defined(_WIN32)
-static const char crtsim_fixed_swap_interval_name[] = "wglSwapIntervalEXT";
+    return (crtsim_swap_interval_fn)gl_loader_lookup("wglSwapIntervalEXT");
 #else
-static const char crtsim_fixed_swap_interval_name[] = "glXSwapIntervalMESA";
+    return nullptr;
 #endif
+}
 
 crtsim_fixed_t* crtsim_fixed_create(void)
 {
     crtsim_fixed_t* crt = (crtsim_fixed_t*)calloc(1, sizeof(crtsim_fixed_t));
     if (!crt)
         return nullptr;
-    crt->swap_interval = (crtsim_swap_interval_fn)gl_loader_lookup(crtsim_fixed_swap_interval_name);
+    crt->swap_interval = crtsim_fixed_find_swap_interval();
     if (crt->swap_interval)
         crt->swap_interval(1);
     if (!crtsim_gl_load(&crt->gl)) {
