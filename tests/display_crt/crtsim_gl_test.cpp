@@ -132,6 +132,25 @@ TEST_F(CrtsimGl, PictureMatchesTheProgramArithmetic)
     }
 }
 
+// Time moves the scanlines (6 x time, time = seconds x 1.5) and the flicker.
+TEST_F(CrtsimGl, TimeRollsTheScanlines)
+{
+    const int vw = 462, vh = 330;
+    viewport(vw, vh);
+    auto px = crt_test_flat(42, 30, 200, 200, 200);
+    const crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
+    for (uint64_t time_us : {(uint64_t)1234567, (uint64_t)40000000}) {
+        crt_test_forget_afterglow(crt);
+        crtsim_render(crt, time_us, px.data(), 42, 30, 0xFFFFFF, clear_green, 0.0f);
+        for (int y = vh / 2 - 3; y < vh / 2 + 3; ++y) {
+            crt_ref_input_t in = crt_test_input(rect, vw / 2, y, vw, vh, 200, 200, 200);
+            in.time = (double)(float)((double)time_us / 1000000.0) * 1.5;
+            EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(vw / 2, y), crt_ref_crtsim(&in)))
+                << "time " << time_us << " row " << y;
+        }
+    }
+}
+
 TEST_F(CrtsimGl, FrameOverlayOnlyWithAFrameImage)
 {
     const int vw = 462, vh = 330;
