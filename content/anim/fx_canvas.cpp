@@ -1,0 +1,225 @@
+#include "content/anim/fx_canvas.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <stb_image.h>
+
+#include "content/font8.h"
+
+bool fx_canvas_create(fx_canvas_t* c, int w, int h)
+{
+    c->w = w;
+    c->h = h;
+    c->px = (fx_rgb_t*)calloc((size_t)w * (size_t)h, sizeof(fx_rgb_t));
+    return c->px != NULL;
+}
+
+void fx_canvas_destroy(fx_canvas_t* c)
+{
+    free(c->px);
+    c->px = NULL;
+}
+
+void fx_canvas_copy(fx_canvas_t* dst, const fx_canvas_t* src)
+{
+    memcpy(dst->px, src->px, (size_t)src->w * (size_t)src->h * sizeof(fx_rgb_t));
+}
+
+fx_rgb_t fx_hsv(float h, float s, float v)
+{
+    h = h - floorf(h);
+    float f = h * 6.0f;
+    int i = (int)f;
+    float r = f - (float)i;
+    float p = v * (1 - s), q = v * (1 - s * r), t = v * (1 - s * (1 - r));
+    switch (i % 6) {
+    case 0: return fx_rgb(v, t, p);
+    case 1: return fx_rgb(q, v, p);
+    case 2: return fx_rgb(p, v, t);
+    case 3: return fx_rgb(p, q, v);
+    case 4: return fx_rgb(t, p, v);
+    default: return fx_rgb(v, p, q);
+    }
+}
+
+fx_rgb_t fx_ramp(const uint32_t* stops, int n, float t)
+{
+    t = fx_clampf(t, 0.0f, 1.0f) * (float)(n - 1);
+    int i = (int)t;
+    if (i >= n - 1) {
+        return fx_hex(stops[n - 1]);
+    }
+    return fx_mix(fx_hex(stops[i]), fx_hex(stops[i + 1]), t - (float)i);
+}
+
+uint32_t fx_hash(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+void fx_clear(fx_canvas_t* c, fx_rgb_t v)
+{
+    long n = (long)c->w * c->h;
+    for (long i = 0; i < n; i++) {
+        c->px[i] = v;
+    }
+}
+
+void fx_fill_rect(fx_canvas_t* c, int x, int y, int w, int h, fx_rgb_t v)
+{
+    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    int x1 = x + w > c->w ? c->w : x + w, y1 = y + h > c->h ? c->h : y + h;
+    for (int j = y0; j < y1; j++) {
+        for (int i = x0; i < x1; i++) {
+            *fx_at(c, i, j) = v;
+        }
+    }
+}
+
+void fx_fill_disc(fx_canvas_t* c, float cx, float cy, float r, fx_rgb_t v)
+{
+    int y0 = (int)floorf(cy - r), y1 = (int)ceilf(cy + r);
+    for (int y = y0; y <= y1; y++) {
+        float dy = (float)y + 0.5f - cy;
+        float span = r * r - dy * dy;
+        if (span < 0 || y < 0 || y >= c->h) {
+            continue;
+        }
+        float s = sqrtf(span);
+        int xa = (int)ceilf(cx - s - 0.5f), xb = (int)floorf(cx + s - 0.5f);
+        for (int x = xa < 0 ? 0 : xa; x <= xb && x < c->w; x++) {
+            *fx_at(c, x, y) = v;
+        }
+    }
+}
+
+void fx_fill_poly(fx_canvas_t* c, const float* xy, int n, fx_rgb_t v)
+{
+    if (n < 3) {
+        return;
+    }
+    float ymin = xy[1], ymax = xy[1];
+    for (int i = 1; i < n; i++) {
+        ymin = xy[2 * i + 1] < ymin ? xy[2 * i + 1] : ymin;
+        ymax = xy[2 * i + 1] > ymax ? xy[2 * i + 1] : ymax;
+    }
+    int y0 = (int)floorf(ymin), y1 = (int)ceilf(ymax);
+    y0 = y0 < 0 ? 0 : y0;
+    y1 = y1 > c->h - 1 ? c->h - 1 : y1;
+    float cross[64];
+    for (int y = y0; y <= y1; y++) {
+        float sy = (float)y + 0.5f;
+        int k = 0;
+        for (int i = 0; i < n && k < 64; i++) {
+            float ax = xy[2 * i], ay = xy[2 * i + 1];
+            float bx = xy[2 * ((i + 1) % n)], by = xy[2 * ((i + 1) % n) + 1];
+            if ((ay <= sy && by > sy) || (by <= sy && ay > sy)) {
+                cross[k++] = ax + (sy - ay) / (by - ay) * (bx - ax);
+            }
+        }
+        for (int i = 1; i < k; i++) { // few crossings: insertion sort
+            float t = cross[i];
+            int j = i - 1;
+            for (; j >= 0 && cross[j] > t; j--) {
+                cross[j + 1] = cross[j];
+            }
+            cross[j + 1] = t;
+        }
+        for (int i = 0; i + 1 < k; i += 2) {
+            int xa = (int)ceilf(cross[i] - 0.5f), xb = (int)ceilf(cross[i + 1] - 0.5f);
+            xa = xa < 0 ? 0 : xa;
+            xb = xb > c->w ? c->w : xb;
+            for (int x = xa; x < xb; x++) {
+                *fx_at(c, x, y) = v;
+            }
+        }
+    }
+}
+
+void fx_line(fx_canvas_t* c, float x0, float y0, float x1, float y1, float width, fx_rgb_t v)
+{
+    float dx = x1 - x0, dy = y1 - y0;
+    float len = sqrtf(dx * dx + dy * dy);
+    if (len < 1e-4f) {
+        fx_fill_disc(c, x0, y0, width * 0.5f, v);
+        return;
+    }
+    float nx = -dy / len * width * 0.5f, ny = dx / len * width * 0.5f;
+    float quad[8] = {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny};
+    fx_fill_poly(c, quad, 4, v);
+}
+
+bool fx_glyph_pixel(int ch, int x, int y)
+{
+    uint8_t rows[8];
+    if (!font8_rows(ch & 0xFF, rows)) {
+        return false;
+    }
+    return font8_pixel(rows, x, y);
+}
+
+void fx_text8(fx_canvas_t* c, int x, int y, const char* text, int scale, fx_rgb_t top, fx_rgb_t bottom,
+              bool shadow)
+{
+    for (int pass = shadow ? 0 : 1; pass < 2; pass++) {
+        int off = pass == 0 ? (scale > 1 ? scale / 2 + 1 : 1) : 0;
+        for (int n = 0; text[n]; n++) {
+            uint8_t rows[8];
+            if (!font8_rows((unsigned char)text[n], rows)) {
+                continue;
+            }
+            for (int gy = 0; gy < 8 * scale; gy++) {
+                fx_rgb_t col = pass == 0 ? fx_rgb(0, 0, 0) : fx_mix(top, bottom, (float)gy / (8.0f * scale - 1));
+                for (int gx = 0; gx < 8 * scale; gx++) {
+                    if (font8_pixel(rows, gx / scale, gy / scale)) {
+                        fx_put(c, x + n * 8 * scale + gx + off, y + gy + off, col);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void fx_quantize(const fx_canvas_t* c, uint16_t* values, bool dither)
+{
+    static const uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < c->h; y++) {
+        for (int x = 0; x < c->w; x++) {
+            const fx_rgb_t* p = &c->px[(long)y * c->w + x];
+            float d = dither ? ((float)bayer[y & 3][x & 3] + 0.5f) / 16.0f : 0.5f;
+            int r = (int)(fx_clampf(p->r, 0, 1) * 7.0f + d);
+            int g = (int)(fx_clampf(p->g, 0, 1) * 7.0f + d);
+            int b = (int)(fx_clampf(p->b, 0, 1) * 7.0f + d);
+            r = r > 7 ? 7 : r;
+            g = g > 7 ? 7 : g;
+            b = b > 7 ? 7 : b;
+            values[(long)y * c->w + x] = (uint16_t)((r << 6) | (g << 3) | b);
+        }
+    }
+}
+
+bool fx_image_load(fx_image_t* img, const char* path)
+{
+    int n = 0;
+    img->px = stbi_load(path, &img->w, &img->h, &n, 4);
+    if (!img->px) {
+        fprintf(stderr, "anim_gen: can't read \"%s\": %s\n", path, stbi_failure_reason());
+        img->w = img->h = 0;
+        return false;
+    }
+    return true;
+}
+
+void fx_image_free(fx_image_t* img)
+{
+    stbi_image_free(img->px);
+    img->px = NULL;
+    img->w = img->h = 0;
+}
