@@ -42,6 +42,8 @@ bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_
                               const uint8_t* alpha_runs, size_t alpha_size)
 {
     uint8_t* pixels = (uint8_t*)destination;
+    if (!pixels)
+        return false;
     bool grey_ok = crtsim_decode_pass(pixels, grey_runs, grey_size, false);
     bool alpha_ok = crtsim_decode_pass(pixels, alpha_runs, alpha_size, true);
     return grey_ok && alpha_ok;

@@ -21,7 +21,8 @@ enum { CRTSIM_RUNS_HEADER = 8 };
 // R = G = B = value and A = 0, then alpha runs OR their value into A. Each
 // pass stops after the last pixel or when its pairs run out, leaving the
 // rest as it was. Returns false when a stream is shorter than its header
-// says (what it holds is still decoded) or has no header at all.
+// says (what it holds is still decoded), has no header at all, or there is
+// no destination.
 bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_t grey_size,
                               const uint8_t* alpha_runs, size_t alpha_size);
 

@@ -132,6 +132,7 @@ TEST(FrameImageDecode, BadHeadersAreReportedAndStayInBounds)
     std::vector<uint8_t> fresh(CRTSIM_FRAME_BYTES, 0x11);
     const uint8_t stub[5] = {2, 0, 0, 0, 0};
     EXPECT_FALSE(crtsim_decode_frame_runs(fresh.data(), stub, sizeof stub, nullptr, 0));
+    EXPECT_FALSE(crtsim_decode_frame_runs(nullptr, grey.data(), grey.size(), alpha.data(), alpha.size()));
     EXPECT_EQ(word_at(fresh, 0), 0x11111111u);
     // An odd count leaves the half pair unread.
     auto odd = make_stream({{2, 0x66}}, -1);
