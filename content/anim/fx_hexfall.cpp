@@ -205,17 +205,19 @@ static void hx_title(fx_canvas_t* c, int f, float alpha)
 static void hx_shaft(fx_canvas_t* c, int f, float alpha)
 {
     float t = (float)(f - HX_SHAFT);
-    for (int k = 9; k >= 0; k--) {
-        float depth = (float)k - fmodf(t * 0.06f, 1.0f); // rings come closer
-        float r = 14.0f * powf(1.32f, depth + 3.0f);
-        if (r > 420 || r < 4) {
+    float travel = t * 0.035f; // rings passed so far
+    for (int k = 8; k >= 0; k--) {
+        float depth = (float)k - fmodf(travel, 1.0f); // rings come closer
+        float r = 16.0f * powf(1.36f, depth + 1.0f);
+        if (r > 250 || r < 4) {
             continue;
         }
-        float cx = 210 + 30 * sinf(t * 0.013f) * (1 - depth / 12), cy = 150 + 18 * cosf(t * 0.017f) * (1 - depth / 12);
-        int ring = (int)floorf(t * 0.06f) + k;
-        fx_rgb_t col = fx_hsv(0.55f + 0.05f * (float)(ring % 4), 0.7f, 1.0f);
-        float b = fx_clampf(1.1f - depth / 11.0f, 0.15f, 1.0f) * alpha;
-        hx_outline(c, cx, cy, r, t * 0.01f + (float)ring * 0.12f, r > 100 ? 2.0f : 1.5f, fx_scale(col, b));
+        float near = 1 - depth / 9;
+        float cx = 210 + 24 * sinf(t * 0.011f) * near, cy = 175 + 14 * cosf(t * 0.015f) * near;
+        int ring = (int)floorf(travel) + k;
+        fx_rgb_t col = fx_hsv(0.5f + 0.06f * (float)(ring % 4), 0.65f, 1.0f);
+        float b = fx_clampf(1.4f - depth / 8.0f, 0.25f, 1.0f) * alpha;
+        hx_outline(c, cx, cy, r, (float)ring * 0.09f, 2.0f, fx_scale(col, b));
     }
 }
 
@@ -293,7 +295,7 @@ bool fx_hexfall_make(const fx_inputs_t* in, anim_bytes_t* out)
     for (int f = 0; ok && f < FX_HEXFALL_FRAMES; f++) {
         if (f % 2 == 0) {
             hx_draw(show, f, &canvas);
-            fx_quantize(&canvas, values, false);
+            fx_quantize(&canvas, values, true);
         }
         ok = anim_writer_add_frame(&writer, values);
     }

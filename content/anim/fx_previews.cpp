@@ -191,20 +191,23 @@ static void fx_void_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
     float t = (float)f / (float)s->frames;
     fx_clear(c, fx_rgb(0, 0, 0.04f));
-    for (int i = 0; i < 700; i++) {
+    fx_stars_static(c, 4242, 120);
+    for (int i = 0; i < 500; i++) {
         float sx = fx_hashf(i * 4 + 1) * 2 - 1, sy = fx_hashf(i * 4 + 2) * 2 - 1;
         float z = fx_hashf(i * 4 + 3) - t * 2.0f; // two passes per loop
         z -= floorf(z);
-        z = 0.02f + z;
-        float px = FX_CX + sx * 70.0f / z, py = FX_CY + sy * 50.0f / z;
-        float b = fx_clampf(1.15f - z, 0, 1);
-        fx_rgb_t col = fx_mix(fx_hex(0x4060A0), fx_hex(0xFFFFFF), b);
-        if (i % 7 == 0) {
-            col = fx_mix(fx_hex(0x804020), fx_hex(0xFFE080), b);
+        z = 0.03f + z;
+        // Each star leaves a short streak back to where it was a moment ago.
+        float z_back = z + 0.035f;
+        float px = FX_CX + sx * 60.0f / z, py = FX_CY + sy * 45.0f / z;
+        float qx = FX_CX + sx * 60.0f / z_back, qy = FX_CY + sy * 45.0f / z_back;
+        float b = fx_clampf(1.2f - z, 0, 1);
+        fx_rgb_t col = fx_mix(fx_hex(0x6080C0), fx_hex(0xFFFFFF), b);
+        if (i % 6 == 0) {
+            col = fx_mix(fx_hex(0xA06040), fx_hex(0xFFF0A0), b);
         }
-        col = fx_scale(col, 0.35f + 0.65f * b);
-        int size = z < 0.25f ? 2 : 1;
-        fx_fill_rect(c, (int)px, (int)py, size, size, col);
+        col = fx_scale(col, 0.3f + 0.7f * b);
+        fx_line(c, qx, qy, px, py, z < 0.3f ? 2.0f : 1.0f, col);
     }
     const char* title = "INTO THE VOID";
     fx_text8(c, (FX_W - fx_text8_width(title, 2)) / 2, 112, title, 2, fx_hex(0xA0E0FF), fx_hex(0x2040C0), true);
@@ -305,7 +308,7 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         float x3 = x2 * cosf(rz) - y1 * sinf(rz), y3 = x2 * sinf(rz) + y1 * cosf(rz);
         w[i] = fx_v3_t{x3, y3, z2};
     }
-    float ox = FX_CX + 40.0f * sinf(a), oy = 52.0f + 8.0f * sinf(a * 3);
+    float ox = FX_CX + 40.0f * sinf(a), oy = 56.0f + 7.0f * sinf(a * 3);
     // The shadow on the floor.
     for (int y = 100; y < 112; y++) {
         for (int x = 0; x < FX_W; x++) {
@@ -346,8 +349,8 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                 const fx_v3_t* t3[3] = {&P, &Q, &R};
                 for (int m = 0; m < 3; m++) {
                     float persp = 6.0f / (t3[m]->z + 7.0f);
-                    xy[2 * m] = ox + t3[m]->x * 22.0f * persp;
-                    xy[2 * m + 1] = oy + t3[m]->y * 22.0f * persp;
+                    xy[2 * m] = ox + t3[m]->x * 18.0f * persp;
+                    xy[2 * m + 1] = oy + t3[m]->y * 18.0f * persp;
                 }
                 fx_fill_poly(c, xy, 3, col);
             }
@@ -428,8 +431,8 @@ static void fx_twist_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             }
         }
     }
-    fx_text8(c, 14, 112, "THE", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
-    fx_text8(c, 14, 18, "TWIST", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
+    fx_text8(c, 14, 10, "THE", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
+    fx_text8(c, 14, 28, "TWIST", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
 }
 
 // ---- 8: the More screen: a walk along the landscape ------------------------
@@ -533,8 +536,8 @@ static bool fx_burning_setup(fx_scene_t* s)
     for (int p = -120; p < pictures; p++) { // 120 pictures to get the flames going
         for (int x = 0; x < FIRE_W; x++) {
             seed = fx_hash(seed + (uint32_t)x);
-            cur[(FIRE_H - 1) * FIRE_W + x] = (seed & 3) ? 1.0f : 0.15f;
-            cur[(FIRE_H - 2) * FIRE_W + x] = (seed & 12) ? 1.0f : 0.3f;
+            cur[(FIRE_H - 1) * FIRE_W + x] = (seed & 3) ? 0.95f : 0.1f;
+            cur[(FIRE_H - 2) * FIRE_W + x] = (seed & 12) ? 0.9f : 0.2f;
         }
         // The word glows hot and feeds the flames above it.
         for (int y = 0; y < 16; y++) {
@@ -550,7 +553,7 @@ static bool fx_burning_setup(fx_scene_t* s)
                 int xl = x > 0 ? x - 1 : x, xr = x < FIRE_W - 1 ? x + 1 : x;
                 float sum = cur[(y + 1) * FIRE_W + xl] + cur[(y + 1) * FIRE_W + x] + cur[(y + 1) * FIRE_W + xr] +
                             cur[(y + 2) * FIRE_W + x];
-                float v = sum * 0.25f - 0.016f;
+                float v = sum * 0.25f - 0.028f;
                 next[y * FIRE_W + x] = v > 0 ? v : 0;
             }
         }
@@ -583,6 +586,8 @@ static void fx_burning_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     }
     fx_text8(c, (FX_W - fx_text8_width("BURNING", 2)) / 2, 14, "BURNING", 2, fx_hex(0xFFFFFF), fx_hex(0xFFC040),
              true);
+    // The word that feeds the flames, drawn over them so it stays readable.
+    fx_text8(c, (FX_W - fx_text8_width("BYTES", 4)) / 2, 76, "BYTES", 4, fx_hex(0xFFFFE0), fx_hex(0xFF9020), true);
 }
 
 // ---- 10: Plinkur, metaballs -----------------------------------------------
