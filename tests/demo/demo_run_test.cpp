@@ -12,17 +12,27 @@
 
 namespace {
 
+// Another test's window may hold the focus, and an inactive host drops key
+// presses, so each press comes as the user's would: activate, then press.
+void push_press(SDL_Scancode key)
+{
+    SDL_Event focus = {};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = key;
+    SDL_PushEvent(&e);
+}
+
 void press_repeatedly(SDL_Scancode key, std::atomic<bool>* stop)
 {
     while (!*stop) {
         SDL_Delay(150);
-        if (SDL_WasInit(SDL_INIT_VIDEO)) {
-            SDL_Event e = {};
-            e.type = SDL_KEYDOWN;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.scancode = key;
-            SDL_PushEvent(&e);
-        }
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            push_press(key);
     }
 }
 
@@ -45,12 +55,9 @@ void press_space_when_shown(std::atomic<bool>* stop)
                            fade_word(&demo_fade.counter) == 60;
         if (!shown || !SDL_WasInit(SDL_INIT_VIDEO))
             continue;
-        SDL_Event e = {};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = SDL_SCANCODE_SPACE;
-        SDL_PushEvent(&e);
-        while (!*stop && fade_word(&demo_fade.target) == 255)
+        push_press(SDL_SCANCODE_SPACE);
+        // Wait for the fade-out; press again if the press was lost.
+        for (int waited = 0; !*stop && fade_word(&demo_fade.target) == 255 && waited < 2000; waited += 5)
             SDL_Delay(5);
     }
 }

@@ -50,6 +50,10 @@ int32_t key_proc(host_t* host, void* user)
     key_probe* p = (key_probe*)user;
     host_yield(host);
     p->shown = host->shown;
+    SDL_Event focus = {}; // another test's window may hold the focus
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
     push_key(SDL_SCANCODE_RIGHT, true);
     push_key(SDL_SCANCODE_RSHIFT, true);
     push_key(SDL_SCANCODE_RCTRL, false);
