@@ -22,7 +22,7 @@ fi
 shots="$root/screenshots"
 mkdir -p "$shots"
 echo "No display: running inside Xvfb, screenshots go to $shots"
-export MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 seconds="${RUN_SECONDS:-0}"
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   program="$1"; shots="$2"; seconds="$3"; tree="$4"

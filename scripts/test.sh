@@ -9,7 +9,7 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-export MESA_SHADER_CACHE_DISABLE=true
+export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

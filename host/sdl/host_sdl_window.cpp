@@ -190,8 +190,13 @@ void host_platform_client_size(host_t* host, int32_t* width, int32_t* height)
         SDL_GL_GetDrawableSize(host->platform->window, width, height);
 }
 
+// Unattended runs (the scripts' virtual display) set MORVANE_NO_MESSAGE_BOX,
+// so a fatal error ends the process instead of waiting for a click nobody
+// will make. Without a display the box fails at once on its own.
 void host_platform_message_box(const char* caption, const char* text)
 {
+    if (getenv("MORVANE_NO_MESSAGE_BOX"))
+        return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
