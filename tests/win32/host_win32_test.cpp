@@ -12,6 +12,7 @@
 
 #include "display/gl_loader.h"
 #include "host/host.h"
+#include "host/host_arrow.h"
 #include "host/win32/host_win32.h"
 
 namespace {
@@ -217,6 +218,35 @@ TEST(HostWin32, InactiveApplicationQueuesNothingAndActivationEndsMinimized)
         SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
         EXPECT_EQ(host->active, 1);
         EXPECT_EQ(host->minimized, 0);
+    });
+}
+
+// Width and height of a pointer's image (a monochrome mask holds two images).
+SIZE pointer_size(HCURSOR pointer)
+{
+    SIZE size = {0, 0};
+    ICONINFO info = {};
+    if (!pointer || !GetIconInfo(pointer, &info))
+        return size;
+    BITMAP bm = {};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    size.cx = bm.bmWidth;
+    size.cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return size;
+}
+
+TEST(HostWin32, StartsWithAPointerReadFromTheSystemArrow)
+{
+    const SIZE arrow = pointer_size(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
+    ASSERT_GT(arrow.cx, 0);
+    run_host([&](host_t* host) {
+        const SIZE own = pointer_size(host->platform->pointer_image);
+        EXPECT_EQ(own.cx, arrow.cx > arrow.cy ? arrow.cx : arrow.cy);
+        EXPECT_NE(own.cx, HOST_ARROW_HEIGHT); // not the built-in image
     });
 }
 

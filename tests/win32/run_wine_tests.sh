@@ -82,23 +82,32 @@ for t in host_core_tests host_timing_tests host_sound_tests host_win32_tests; do
 done
 
 echo "== host_sample.exe: window, sound, Escape"
-# The programs write text-mode lines (CR LF); the checks read them without CR.
-("$wine" "$bin/host_sample.exe" 2>/dev/null; echo $? >"$work/sample.code") | tr -d '\r' >"$work/sample.out" &
+("$wine" "$bin/host_sample.exe" >"$work/sample.raw" 2>/dev/null; echo $? >"$work/sample.code") &
 sample=$!
-for _ in $(seq 1 150); do grep -q '^Application started' "$work/sample.out" && break; sleep 0.2; done
+for _ in $(seq 1 150); do grep -q '^Application started' "$work/sample.raw" && break; sleep 0.2; done
 sleep 3
 parec -d morvane.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" 2>/dev/null &
 recorder=$!
 import -window root "$work/sample.png"
 sleep 2
 kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
-window=$(xdotool search --class host_sample.exe 2>/dev/null | head -1)
-[ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
+# Without a window manager nothing has the keyboard focus: give it to the
+# program's window (Wine names its X window class after the program).
+window=$(xdotool search --class host_sample.exe 2>/dev/null | tail -1)
+[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+escape_sent=$(date +%s)
 xdotool key Escape
 for _ in $(seq 1 100); do kill -0 "$sample" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$sample" 2>/dev/null && "$server" -k
+if kill -0 "$sample" 2>/dev/null; then
+  echo "host_sample.exe still runs 10 s after Escape"
+  "$server" -k
+  echo killed >"$work/sample.code"
+fi
 wait "$sample"
 code=$(cat "$work/sample.code" 2>/dev/null || echo none)
+# The programs write text-mode lines (CR LF); the checks read them without CR.
+tr -d '\r' <"$work/sample.raw" >"$work/sample.out"
+echo "ended $(($(date +%s) - escape_sent)) s after Escape"
 cat "$work/sample.out"
 check "exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
 grep -q '^Application started [0-9:]\{8\} [0-9-]\{10\}\.$' "$work/sample.out"
@@ -126,6 +135,34 @@ grep -q '^Failed to load opengl32.dll$' "$work/nogl.out"
 check "Failed to load opengl32.dll line" $?
 grep -q '^Application terminated' "$work/nogl.out"
 check "terminated line after the failure" $?
+
+echo "== host_sample.exe on GL 1.4: the fatal path"
+# Wine's wglGetProcAddress refuses entry points above the context's version.
+(MESA_GL_VERSION_OVERRIDE=1.4 "$wine" "$bin/host_sample.exe" >"$work/fatal.raw" 2>/dev/null; echo $? >"$work/fatal.code") &
+fatal=$!
+for _ in $(seq 1 150); do grep -q '^FATAL ERROR' "$work/fatal.raw" && break; sleep 0.2; done
+sleep 1
+import -window root "$work/fatal.png"
+box=$(xdotool search --name 'Fatal Error!' 2>/dev/null | tail -1)
+[ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key Return # the message box's OK
+for _ in $(seq 1 100); do kill -0 "$fatal" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$fatal" 2>/dev/null; then
+  echo "host_sample.exe still runs 10 s after the message box was answered"
+  "$server" -k
+  echo killed >"$work/fatal.code"
+fi
+wait "$fatal"
+code=$(cat "$work/fatal.code" 2>/dev/null || echo none)
+tr -d '\r' <"$work/fatal.raw" >"$work/fatal.out"
+cat "$work/fatal.out"
+check "exit code 255 on the fatal path (got $code)" "$([ "$code" = 255 ]; echo $?)"
+grep -q '^FATAL ERROR: Could not find function CreateShader\.$' "$work/fatal.out"
+check "FATAL ERROR line" $?
+! grep -q '^Application terminated' "$work/fatal.out"
+check "no terminated line after the fatal error" $?
+box=$(convert "$work/fatal.png" -crop 300x100+810+480 -format '%[fx:int(255*mean)]' info:)
+check "message box on screen (mean $box)" "$([ "$box" -ge 60 ]; echo $?)"
 
 "$server" -k 2>/dev/null
 exit $((failures > 0))
