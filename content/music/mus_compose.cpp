@@ -126,11 +126,13 @@ int build_form(const mus_piece_t* p, section_t* out, int max) {
   int end_bars = p->loop ? 0 : 3;
   static const sec_kind_t cycle[] = {SEC_A, SEC_B, SEC_A, SEC_B, SEC_C, SEC_B, SEC_A, SEC_B, SEC_C, SEC_B};
   const int cycle_n = (int)(sizeof cycle / sizeof cycle[0]);
-  int body = target - end_bars - 4;
+  // A loop comes round to its intro often, so it keeps the intro short.
+  int intro_bars = p->loop ? 2 : 4;
+  int body = target - end_bars - intro_bars;
   if (body < 8) body = 8;
   int sections = body / 8, rest = body % 8;
   int n = 0, heard[5] = {0, 0, 0, 0, 0};
-  section_t intro = {SEC_INTRO, 4 + (rest >= 4 ? 0 : rest), 0, 0, p->prog_a};
+  section_t intro = {SEC_INTRO, intro_bars + (rest >= 4 ? 0 : rest), 0, 0, p->prog_a};
   out[n++] = intro;
   for (int i = 0; i < sections && n < max - 3; i++) {
     sec_kind_t k = cycle[i % cycle_n];

@@ -37,10 +37,10 @@ const mus_piece_t mus_pieces[MUS_PIECE_COUNT] = {
      "14141417", "37143714", "44115577", MUS_BASS_OCTAVES, MUS_BASS_PUMPING, MUS_BASS_BUZZ,
      MUS_ARP_CONTINUOUS, MUS_ARP_CONTINUOUS, MUS_KIT_ROCK, MUS_LEAD_SQUARE, 4, 0, 2},
     // The intro fades out after 30 seconds; it needs a few more to fade over.
-    {"data/intro.ogg", "Morvane Rising", 0x2B3C01, 2, MUS_MINOR, 1, 6, 0, 40, 1,
+    {"data/intro.ogg", "Morvane Rising", 0x2B3C01, 2, MUS_MINOR, 1, 6, 0, 42, 1,
      "16471645", "46154655", "46154655", MUS_BASS_OCTAVES, MUS_BASS_OCTAVES, MUS_BASS_BUZZ,
      MUS_ARP_CONTINUOUS, MUS_ARP_CONTINUOUS, MUS_KIT_ROCK, MUS_LEAD_SQUARE, 4, 0, 0},
-    {CONTENT_MORE_MUSIC_PATH, "Guest Walk", 0x2B3C02, 0, MUS_MAJOR, 0, 7, 1, 46, 1,
+    {CONTENT_MORE_MUSIC_PATH, "Guest Walk", 0x2B3C02, 0, MUS_MAJOR, 0, 7, 1, 58, 1,
      "16251625", "45364525", "16251625", MUS_BASS_WALKING, MUS_BASS_WALKING, MUS_BASS_SQUARE,
      MUS_ARP_BROKEN, MUS_ARP_EIGHTHS, MUS_KIT_BREAKS, MUS_LEAD_PLUCK, 4, 1, 0},
     // As long as the hexfall show (75 s); it ends with the show.

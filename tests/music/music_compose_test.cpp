@@ -75,6 +75,28 @@ TEST(MusicCompose, BassPlaysTheChordRootOnTheDownbeat) {
   }
 }
 
+// No piece falls silent for a second before its last release (the files
+// themselves are measured over their opening only, to keep the tests quick).
+TEST(MusicDrive, NoSecondOfSilenceBeforeTheEnd) {
+  for (const mus_piece_t& p : mus_pieces) {
+    Score s(&p);
+    ASSERT_TRUE(s.ok);
+    uint32_t count = 0;
+    uint8_t* f = mus_drive(&s, &count);
+    ASSERT_NE(f, nullptr);
+    uint32_t end = p.loop ? count : count - 6 * (uint32_t)p.speed;
+    int run = 0, longest = 0;
+    for (uint32_t i = 0; i < end; i++) {
+      const uint8_t* r = f + (size_t)i * MUS_REGS;
+      bool audible = (r[8] | r[9] | r[10]) != 0;
+      run = audible ? 0 : run + 1;
+      longest = run > longest ? run : longest;
+    }
+    EXPECT_LT(longest, MUS_FRAME_RATE) << p.title;
+    free(f);
+  }
+}
+
 TEST(MusicCompose, SameSeedSameScoreOtherSeedOtherTune) {
   mus_piece_t p = mus_pieces[0];
   Score a(&p), b(&p);
