@@ -293,6 +293,86 @@ TEST(HostWin32, PresentWhileMinimizedDoesNothing)
     });
 }
 
+// ---- Raw input and tablet through stand-in entry points ---------------------------
+
+int raw_reads = 0;
+
+UINT WINAPI fake_raw_input_read(HRAWINPUT input, UINT command, LPVOID data, PUINT size, UINT header_size)
+{
+    ++raw_reads;
+    if (command != RID_INPUT || header_size != sizeof(RAWINPUTHEADER) || *size < sizeof(RAWINPUT))
+        return (UINT)-1;
+    RAWINPUT* record = (RAWINPUT*)data;
+    memset(record, 0, sizeof *record);
+    record->header.dwType = (DWORD)(intptr_t)input == 99 ? RIM_TYPEKEYBOARD : RIM_TYPEMOUSE;
+    record->header.dwSize = sizeof *record;
+    record->data.mouse.lLastX = 40;
+    record->data.mouse.lLastY = -20;
+    return sizeof *record;
+}
+
+TEST(HostWin32, RawMouseMotionMergesIntoOneEventEvenWhileInactive)
+{
+    run_host([](host_t* host) {
+        host_yield(host);
+        HWND window = window_of(host);
+        host->platform->raw_input_read = fake_raw_input_read;
+        take(host);
+        SendMessageA(window, WM_INPUT, RIM_INPUT, (LPARAM)1);
+        SendMessageA(window, WM_INPUT, RIM_INPUT, (LPARAM)99); // a keyboard record: nothing
+        SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+        SendMessageA(window, WM_INPUT, RIM_INPUTSINK, (LPARAM)2);
+        host->active = 1;
+        const auto events = take(host);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, HOST_EVENT_MOTION);
+        EXPECT_FLOAT_EQ(events[0].data.f[0], 0.2f);
+        EXPECT_FLOAT_EQ(events[0].data.f[1], -0.1f);
+        host->platform->raw_input_read = nullptr;
+    });
+}
+
+HANDLE const fake_tablet = (HANDLE)(intptr_t)0x5151;
+
+BOOL WINAPI fake_wt_packet(HANDLE context, UINT serial, LPVOID packet)
+{
+    if (context != fake_tablet || serial == 0)
+        return FALSE;
+    const uint32_t words[4] = {0x5u, 300u, 200u, 1023u}; // buttons 1 and 3, x, y, pressure
+    memcpy(packet, words, sizeof words);
+    return TRUE;
+}
+
+TEST(HostWin32, TabletPacketsBecomeTabletEventsInClientCoordinates)
+{
+    run_host([](host_t* host) {
+        host_yield(host);
+        HWND window = window_of(host);
+        host_platform_t* p = host->platform;
+        HANDLE real_context = p->tablet_context;
+        p->tablet_context = fake_tablet;
+        p->wt_packet = fake_wt_packet;
+        p->tablet_max_pressure = 1023;
+        take(host);
+        SendMessageA(window, HOST_WIN32_TABLET_PACKET, 7, (LPARAM)fake_tablet);
+        SendMessageA(window, HOST_WIN32_TABLET_PACKET, 0, (LPARAM)fake_tablet);       // not delivered
+        SendMessageA(window, HOST_WIN32_TABLET_PACKET, 7, (LPARAM)(intptr_t)0x1234); // another context
+        const auto events = take(host);
+        ASSERT_EQ(events.size(), 1u);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        EXPECT_EQ(events[0].kind, HOST_EVENT_TABLET);
+        EXPECT_EQ(events[0].data.i[0], 300 - origin.x);
+        EXPECT_EQ(events[0].data.i[1], 200 - origin.y);
+        EXPECT_FLOAT_EQ(events[0].data.f[2], 1.0f);
+        EXPECT_EQ(events[0].data.i[3], 1);
+        EXPECT_EQ(events[0].data.i[4], 0);
+        EXPECT_EQ(events[0].data.i[5], 1);
+        p->tablet_context = real_context;
+        p->wt_packet = nullptr;
+    });
+}
+
 // ---- DirectSound ------------------------------------------------------------------
 
 void count_frames(int16_t* samples, int32_t frames, void* user)
