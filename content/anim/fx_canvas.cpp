@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include "content/font8.h"
+#include "media/anim_writer.h"
 
 bool fx_canvas_create(fx_canvas_t* c, int w, int h)
 {
@@ -156,13 +157,29 @@ void fx_line(fx_canvas_t* c, float x0, float y0, float x1, float y1, float width
     fx_fill_poly(c, quad, 4, v);
 }
 
+namespace {
+// The font's rows for all 256 codes, looked up once: glyph tests run per pixel.
+struct fx_font_cache_t {
+    uint8_t rows[256][8];
+    fx_font_cache_t()
+    {
+        for (int ch = 0; ch < 256; ch++) {
+            if (!font8_rows(ch, rows[ch])) {
+                memset(rows[ch], 0, 8);
+            }
+        }
+    }
+};
+const fx_font_cache_t& fx_font(void)
+{
+    static const fx_font_cache_t cache;
+    return cache;
+}
+} // namespace
+
 bool fx_glyph_pixel(int ch, int x, int y)
 {
-    uint8_t rows[8];
-    if (!font8_rows(ch & 0xFF, rows)) {
-        return false;
-    }
-    return font8_pixel(rows, x, y);
+    return font8_pixel(fx_font().rows[ch & 0xFF], x, y);
 }
 
 void fx_text8(fx_canvas_t* c, int x, int y, const char* text, int scale, fx_rgb_t top, fx_rgb_t bottom,
@@ -191,16 +208,23 @@ void fx_quantize(const fx_canvas_t* c, uint16_t* values, bool dither)
 {
     static const uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < c->h; y++) {
+        float d[4];
+        for (int k = 0; k < 4; k++) {
+            d[k] = dither ? ((float)bayer[y & 3][k] + 0.5f) / 16.0f : 0.5f;
+        }
+        const fx_rgb_t* row = c->px + (long)y * c->w;
+        uint16_t* out = values + (long)y * c->w;
         for (int x = 0; x < c->w; x++) {
-            const fx_rgb_t* p = &c->px[(long)y * c->w + x];
-            float d = dither ? ((float)bayer[y & 3][x & 3] + 0.5f) / 16.0f : 0.5f;
-            int r = (int)(fx_clampf(p->r, 0, 1) * 7.0f + d);
-            int g = (int)(fx_clampf(p->g, 0, 1) * 7.0f + d);
-            int b = (int)(fx_clampf(p->b, 0, 1) * 7.0f + d);
-            r = r > 7 ? 7 : r;
-            g = g > 7 ? 7 : g;
-            b = b > 7 ? 7 : b;
-            values[(long)y * c->w + x] = (uint16_t)((r << 6) | (g << 3) | b);
+            // Levels 0..7: clamp in float before the cut (compiles to min/max, no branches).
+            float e = d[x & 3];
+            float fr = row[x].r * 7.0f + e, fg = row[x].g * 7.0f + e, fb = row[x].b * 7.0f + e;
+            fr = fr > 0.0f ? fr : 0.0f;
+            fg = fg > 0.0f ? fg : 0.0f;
+            fb = fb > 0.0f ? fb : 0.0f;
+            int r = (int)(fr < 7.5f ? fr : 7.5f);
+            int g = (int)(fg < 7.5f ? fg : 7.5f);
+            int b = (int)(fb < 7.5f ? fb : 7.5f);
+            out[x] = (uint16_t)((r << 6) | (g << 3) | b);
         }
     }
 }
@@ -222,4 +246,13 @@ void fx_image_free(fx_image_t* img)
     stbi_image_free(img->px);
     img->px = NULL;
     img->w = img->h = 0;
+}
+
+bool fx_add_same_frame(anim_writer_t* writer)
+{
+    if (!anim_encode_record(&writer->bytes, NULL, NULL, 0)) {
+        return false;
+    }
+    writer->frames++;
+    return true;
 }

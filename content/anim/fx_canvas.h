@@ -112,6 +112,11 @@ bool fx_glyph_pixel(int ch, int x, int y);
 // pattern spreads the remainder, which stays put while the picture moves.
 void fx_quantize(const fx_canvas_t* c, uint16_t* values, bool dither);
 
+// Appends a record that changes nothing (the picture stays for one more
+// frame) without comparing the whole frame again.
+struct anim_writer_t;
+bool fx_add_same_frame(struct anim_writer_t* writer);
+
 bool fx_image_load(fx_image_t* img, const char* path);
 void fx_image_free(fx_image_t* img);
 static inline fx_rgb_t fx_image_rgb(const fx_image_t* img, int x, int y)

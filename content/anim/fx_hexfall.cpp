@@ -296,8 +296,10 @@ bool fx_hexfall_make(const fx_inputs_t* in, anim_bytes_t* out)
         if (f % 2 == 0) {
             hx_draw(show, f, &canvas);
             fx_quantize(&canvas, values, true);
+            ok = anim_writer_add_frame(&writer, values);
+        } else {
+            ok = fx_add_same_frame(&writer);
         }
-        ok = anim_writer_add_frame(&writer, values);
     }
     if (ok) {
         *out = writer.bytes;

@@ -753,8 +753,10 @@ bool fx_preview_make(int index, const fx_inputs_t* in, anim_bytes_t* out)
         if (f % e->hold == 0) {
             e->draw(&scene, f, &canvas);
             fx_quantize(&canvas, values, e->dither);
+            ok = anim_writer_add_frame(&writer, values);
+        } else {
+            ok = fx_add_same_frame(&writer);
         }
-        ok = anim_writer_add_frame(&writer, values);
     }
     if (ok) {
         // The writer's bytes move to the caller.

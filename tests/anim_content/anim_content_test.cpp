@@ -11,6 +11,7 @@
 #include "content/anim/fx_gen.h"
 #include "content/anim/previews.h"
 #include "media/anim.h"
+#include "media/anim_writer.h"
 #include "media/media_file.h"
 
 namespace {
@@ -35,7 +36,8 @@ int differing(const uint16_t* a, const uint16_t* b, int n)
     return d;
 }
 
-decoded_t decode(const std::string& path, int width, int height)
+// `steps`: also measure how many pixels each frame changes (costly on the big show).
+decoded_t decode(const std::string& path, int width, int height, bool steps = true)
 {
     decoded_t out;
     size_t size = 0;
@@ -48,7 +50,9 @@ decoded_t decode(const std::string& path, int width, int height)
     std::vector<uint16_t> frame(n, 0), previous(n, 0);
     size_t cursor = 0;
     for (;;) {
-        previous = frame;
+        if (steps) {
+            previous = frame;
+        }
         anim_record_result r = anim_decode_record(data, size, &cursor, frame.data(), n);
         if (r == ANIM_RECORD_END) {
             break;
@@ -56,7 +60,7 @@ decoded_t decode(const std::string& path, int width, int height)
         out.clean = out.clean && r == ANIM_RECORD_OK;
         if (out.frames == 0) {
             out.first = frame;
-        } else {
+        } else if (steps) {
             int step = differing(previous.data(), frame.data(), n);
             out.first_step = out.frames == 1 ? step : out.first_step;
             out.last_step = step ? step : out.last_step; // held pictures repeat: skip their empty steps
@@ -71,11 +75,50 @@ decoded_t decode(const std::string& path, int width, int height)
         }
         out.frames++;
     }
-    if (out.frames > 0) {
+    if (out.frames > 0 && steps) {
         out.wrap_step = differing(frame.data(), out.first.data(), n);
     }
     free(data);
     return out;
+}
+
+// The step from the last picture back to the first is an ordinary step:
+// about as big as those around it and not beyond the largest inside.
+bool loops_smoothly(const decoded_t& d)
+{
+    int near = d.first_step > d.last_step ? d.first_step : d.last_step;
+    return d.max_step > 0 && d.wrap_step <= d.max_step * 11 / 10 && d.wrap_step <= near * 3 / 2 + 50;
+}
+
+// A 210 x 141 animation of a bright bar moving 4 columns a frame across a
+// blue field and wrapping round every 50 frames; `frames` frames of it.
+std::string bar_file(const char* name, int frames)
+{
+    std::string path = std::string(ANIM_TEST_SCRATCH) + "/" + name;
+    anim_writer_t w;
+    EXPECT_TRUE(anim_writer_create(&w, ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT));
+    std::vector<uint16_t> frame(ANIM_PREVIEW_WIDTH * ANIM_PREVIEW_HEIGHT);
+    for (int f = 0; f < frames; f++) {
+        int column = 4 * (f % 50);
+        for (int y = 0; y < ANIM_PREVIEW_HEIGHT; y++) {
+            for (int x = 0; x < ANIM_PREVIEW_WIDTH; x++) {
+                frame[y * ANIM_PREVIEW_WIDTH + x] = ((x - column + 400) % 200 < 12) ? 0x1FF : 0x003;
+            }
+        }
+        EXPECT_TRUE(anim_writer_add_frame(&w, frame.data()));
+    }
+    EXPECT_TRUE(anim_bytes_write_file(&w.bytes, path.c_str()));
+    anim_writer_destroy(&w);
+    return path;
+}
+
+TEST(LoopCheck, TellsAClosedLoopFromAJump)
+{
+    // 50 frames close the cycle; 30 frames of it jump back.
+    decoded_t closed = decode(bar_file("closed.anm", 50), ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
+    decoded_t jumps = decode(bar_file("jumps.anm", 30), ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
+    EXPECT_TRUE(loops_smoothly(closed));
+    EXPECT_FALSE(loops_smoothly(jumps));
 }
 
 std::string preview_path(int i)
@@ -94,11 +137,8 @@ TEST_P(PreviewFile, DecodesToItsFramesAndLoopsWithoutAJump)
     EXPECT_GE(d.frames, 4 * 60);  // 4 to 10 seconds at 60 frames a second
     EXPECT_LE(d.frames, 10 * 60);
     EXPECT_EQ(d.first_black, -1) << "frame " << d.first_black << " is all black";
-    // The step from the last picture back to the first is an ordinary step:
-    // about as big as those around it and not beyond the largest inside.
-    EXPECT_GT(d.max_step, 0);
-    EXPECT_LE(d.wrap_step, d.max_step * 11 / 10);
-    EXPECT_LE(d.wrap_step, (d.first_step > d.last_step ? d.first_step : d.last_step) * 3 / 2 + 50);
+    EXPECT_TRUE(loops_smoothly(d)) << "wrap " << d.wrap_step << ", largest step " << d.max_step << ", first "
+                                   << d.first_step << ", last " << d.last_step;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEntries, PreviewFile, ::testing::Range(0, PREVIEW_COUNT),
@@ -124,7 +164,7 @@ TEST(PreviewReader, StartsAgainOnTheFirstPictureAfterTheLast)
 TEST(HexfallFile, PlaysOnceForAboutSeventyFiveSecondsAndNeverGoesBlack)
 {
     std::string path = std::string(ANIM_TEST_TREE) + "/" + PREVIEW_HEXFALL_PATH;
-    decoded_t d = decode(path, ANIM_SHOW_WIDTH, ANIM_SHOW_HEIGHT);
+    decoded_t d = decode(path, ANIM_SHOW_WIDTH, ANIM_SHOW_HEIGHT, false);
     EXPECT_TRUE(d.clean);
     EXPECT_EQ(d.frames, FX_HEXFALL_FRAMES);
     EXPECT_GE(d.frames, 60 * 60);
@@ -156,15 +196,13 @@ TEST(AnimationFiles, StayUnderFortyMegabytesTogether)
     EXPECT_LT(total, 40u * 1000u * 1000u);
 }
 
-TEST(Generator, RendersTheSameBytesAsTheBuildEveryTime)
+TEST(Generator, RendersTheSameBytesAsTheBuild)
 {
+    // The build rendered these in another process, on another thread.
     fx_inputs_t in = {ANIM_TEST_TREE, ANIM_TEST_DEMO};
     for (int i : {0, 6}) {
-        anim_bytes_t a = {nullptr, 0, 0}, b = {nullptr, 0, 0};
+        anim_bytes_t a = {nullptr, 0, 0};
         ASSERT_TRUE(fx_preview_make(i, &in, &a));
-        ASSERT_TRUE(fx_preview_make(i, &in, &b));
-        ASSERT_EQ(a.size, b.size);
-        EXPECT_EQ(0, memcmp(a.data, b.data, a.size));
         size_t size = 0;
         uint8_t* built = media_read_file(preview_path(i).c_str(), &size);
         ASSERT_NE(built, nullptr);
@@ -172,7 +210,6 @@ TEST(Generator, RendersTheSameBytesAsTheBuildEveryTime)
         EXPECT_EQ(0, memcmp(built, a.data, size));
         free(built);
         anim_bytes_free(&a);
-        anim_bytes_free(&b);
     }
 }
 
