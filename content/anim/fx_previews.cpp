@@ -209,8 +209,8 @@ static void fx_void_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         col = fx_scale(col, 0.3f + 0.7f * b);
         fx_line(c, qx, qy, px, py, z < 0.3f ? 2.0f : 1.0f, col);
     }
-    const char* title = "INTO THE VOID";
-    fx_text8(c, (FX_W - fx_text8_width(title, 2)) / 2, 112, title, 2, fx_hex(0xA0E0FF), fx_hex(0x2040C0), true);
+    fx_text8(c, (FX_W - fx_text8_width("INTO THE", 2)) / 2, 88, "INTO THE", 2, fx_hex(0xA0E0FF), fx_hex(0x2040C0), true);
+    fx_text8(c, (FX_W - fx_text8_width("VOID", 3)) / 2, 106, "VOID", 3, fx_hex(0xFFFFFF), fx_hex(0x2060E0), true);
 }
 
 // ---- 3: plasma -------------------------------------------------------------
