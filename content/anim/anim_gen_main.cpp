@@ -3,10 +3,10 @@
 // Usage: anim_gen <tree folder> <demo resource folder> <contact sheet folder> [threads]
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <time.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +26,7 @@ typedef struct anim_job_t {
 
 static double anim_gen_now(void)
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int main(int argc, char** argv)
@@ -63,8 +61,8 @@ int main(int argc, char** argv)
         t.join();
     }
 
-    mkdir((tree + "/data").c_str(), 0777);
-    mkdir((tree + "/data/hexfall").c_str(), 0777);
+    std::error_code made;
+    std::filesystem::create_directories(tree + "/data/hexfall", made);
     bool ok = true;
     size_t total = 0;
     for (int j = 0; j < ANIM_GEN_JOBS; j++) {
