@@ -64,7 +64,8 @@ failures=0
 check() { # name, condition result
   if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
-"$wine" wineboot -i >/dev/null 2>&1
+# No Mono or Gecko for the new prefix: their installers would ask on screen.
+WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$server" -w
 
@@ -116,12 +117,16 @@ grep -q '^Application terminated [0-9:]\{8\} [0-9-]\{10\}\.$' "$work/sample.out"
 check "Application terminated line" $?
 ! grep -q "Sound disabled\|Failed to create sound buffer" "$work/sample.out"
 check "DirectSound opened" $?
-# The sample's picture is 420 x 300, integer-scaled and centred: a lit middle
-# and black margins at the sides of a 1920 x 1080 screen.
-middle=$(convert "$work/sample.png" -crop 600x400+660+340 -format '%[fx:int(255*mean)]' info:)
-margin=$(convert "$work/sample.png" -crop 200x1080+0+0 -format '%[fx:int(255*maxima)]' info:)
-echo "picture: middle mean $middle, margin maximum $margin"
-check "picture shown (middle lit, margins black)" "$([ "$middle" -ge 20 ] && [ "$margin" -le 8 ]; echo $?)"
+# The sample's picture is 420 x 300 in integer scale: three times, centred on
+# the 1920 x 1080 monitor, at (330, 90) to (1590, 990), the presenter's rule
+# on every platform. No pixel of it is black; everything around it is.
+level() { convert "$work/sample.png" -crop "$1" -format "%[fx:int(255*$2)]" info:; }
+inside_min=$(level 1260x900+330+90 minima)
+outside_max=$(( $(level 330x1080+0+0 maxima) + $(level 330x1080+1590+0 maxima) + $(level 1260x90+330+0 maxima) + $(level 1260x90+330+990 maxima) ))
+middle=$(level 600x400+660+340 mean)
+echo "picture: inside minimum $inside_min, outside maximum sum $outside_max, middle mean $middle"
+check "picture at (330, 90) to (1590, 990), nothing around it" \
+  "$([ "$inside_min" -ge 1 ] && [ "$outside_max" -eq 0 ] && [ "$middle" -ge 20 ]; echo $?)"
 peak=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{v=$1<0?-$1:$1; if(v>m)m=v; n++} END{print m+0, n+0}')
 echo "sound: peak and sample count on the null sink: $peak"
 check "sound on the null sink (peak above 1000)" "$([ "${peak% *}" -ge 1000 ]; echo $?)"
