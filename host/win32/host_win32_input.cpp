@@ -37,6 +37,9 @@ static void host_win32_raw_input(host_t* host, LPARAM lparam)
     if (!p->raw_input_read)
         return;
     static_assert(sizeof(RAWINPUTHEADER) + sizeof(RAWMOUSE) <= sizeof(RAWINPUT), "raw input record");
+#if !defined(_WIN64)
+    static_assert(sizeof(RAWINPUTHEADER) == 16 && sizeof(RAWINPUT) == 40, "raw mouse record on 32-bit x86");
+#endif
     RAWINPUT record;
     memset(&record, 0, sizeof record);
     UINT size = sizeof record;
