@@ -58,7 +58,7 @@ typedef struct mus_piece_t {
   int arp_style, arp_style_b;    // MUS_ARP_PATTERNS index for verse / chorus
   int drum_style;         // MUS_DRUM_KITS index
   mus_lead_inst_t lead_inst;
-  int lead_octave;        // MIDI octave of the tonic the melody centres on (5 = C5..)
+  int lead_octave;        // octaves above the usual melody register (tonic E4-D#5)
   int sevenths;           // arpeggios with the chord's seventh
   int lift;               // semitones the last chorus and ending rise (0: none)
 } mus_piece_t;

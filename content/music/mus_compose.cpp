@@ -380,9 +380,9 @@ void compose_arps(composer_t* c, const section_t* sec, int row0) {
   for (int bar = 0; bar < sec->bars; bar++) {
     int chord = bar_chord(sec, bar);
     int row = row0 + bar * MUS_ROWS_PER_BAR;
-    // Chord root between A3 and G#4, the tones above it from the scale.
+    // Chord root between E3 and D#4, the tones above it from the scale.
     int root_semi = degree_semitones(c, chord, chord);
-    int root = 57 + ((c->p->key + root_semi + sec->transpose - 9) % 12 + 12) % 12;
+    int root = 52 + ((c->p->key + root_semi + sec->transpose - 4) % 12 + 12) % 12;
     int8_t tones[4];
     int n = p->sevenths ? 4 : 3;
     for (int k = 0; k < 4; k++) tones[k] = (int8_t)(degree_semitones(c, chord + 2 * k, chord) - root_semi);
@@ -500,7 +500,9 @@ bool mus_compose(const mus_piece_t* p, mus_score_t* s) {
   }
   for (int v = 0; v < MUS_VOICES; v++)
     for (int r = 0; r < s->rows; r++) s->cells[v][r].note = MUS_HOLD;
-  composer_t c = {p, s, 12 * (p->lead_octave + 1) + p->key};
+  // The melody's tonic sits between E4 and D#5, above the arpeggios'
+  // roots (E3 to D#4) and well clear of the bass.
+  composer_t c = {p, s, 64 + (p->key + 8) % 12 + 12 * p->lead_octave};
   int row = 0, bar = 0;
   for (int i = 0; i < n; i++) {
     const section_t* sec = &form[i];
