@@ -85,6 +85,8 @@ typedef enum mus_inst_t {
   MUS_INST_BASS_BUZZ,
   MUS_INST_BASS_SQUARE,
   MUS_INST_BASS_PLUCK,
+  MUS_INST_FINAL,        // the last chord: dies away over a bar, with vibrato
+  MUS_INST_FINAL_PLAIN,  // the same without vibrato, for chords and bass
   MUS_INST_COUNT
 } mus_inst_t;
 

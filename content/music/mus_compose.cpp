@@ -510,6 +510,18 @@ bool mus_compose(const mus_piece_t* p, mus_score_t* s) {
     compose_bass(&c, sec, row);
     compose_arps(&c, sec, row);
     compose_drums(&c, sec, row);
+    if (sec->kind == SEC_END) {
+      // The final chord dies away instead of stopping; the buzz bass cannot
+      // fade, so a square an octave up takes its last note.
+      int first = row + MUS_ROWS_PER_BAR, last = row + 2 * MUS_ROWS_PER_BAR;
+      for (int r = first; r < last; r++)
+        for (int v = 0; v < MUS_VOICES; v++) {
+          mus_cell_t* x = &s->cells[v][r];
+          if (x->note < 0) continue;
+          x->inst = v == 0 ? MUS_INST_FINAL : MUS_INST_FINAL_PLAIN;
+          if (v == 2 && p->bass_inst == MUS_BASS_BUZZ) x->note = (int8_t)(x->note + 12);
+        }
+    }
     for (int b = 0; b < sec->bars; b++) {
       int ch = bar_chord(sec, b);
       s->bar_chord_root[bar + b] = ((p->key + degree_semitones(&c, ch, ch) + sec->transpose) % 12 + 12) % 12;

@@ -34,6 +34,8 @@ const inst_def_t INSTS[MUS_INST_COUNT] = {
     /* BASS_BUZZ   */ {0, 15, 0, 15, 0, 0, 0, 1, 1, 0, 0x08},
     /* BASS_SQUARE */ {0, 15, 5, 12, 1, 0, 0, 1, 1, 12, 0},
     /* BASS_PLUCK  */ {0, 15, 2, 7, 1, 0, 0, 1, 1, 0, 0},
+    /* FINAL       */ {0, 15, 6, 0, 1, 12, 14, 7, 1, 0, 0},
+    /* FINAL_PLAIN */ {0, 15, 6, 0, 1, 0, 0, 1, 2, 0, 0},
 };
 
 typedef struct drum_frame_t {
