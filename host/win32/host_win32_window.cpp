@@ -285,6 +285,10 @@ void host_platform_client_size(host_t* host, int32_t* width, int32_t* height)
 
 void host_platform_message_box(const char* caption, const char* text)
 {
+    // Unattended runs (the test scripts) set MORVANE_NO_MESSAGE_BOX, so a
+    // fatal error ends the process instead of waiting for a click.
+    if (GetEnvironmentVariableA("MORVANE_NO_MESSAGE_BOX", nullptr, 0) > 0)
+        return;
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
 }
 

@@ -143,7 +143,9 @@ check "terminated line after the failure" $?
 
 echo "== host_sample.exe on GL 1.4: the fatal path"
 # Wine's wglGetProcAddress refuses entry points above the context's version.
-(MESA_GL_VERSION_OVERRIDE=1.4 "$wine" "$bin/host_sample.exe" >"$work/fatal.raw" 2>/dev/null; echo $? >"$work/fatal.code") &
+# The message box is part of what is checked here, so it is not switched off.
+(MESA_GL_VERSION_OVERRIDE=1.4 env -u MORVANE_NO_MESSAGE_BOX "$wine" "$bin/host_sample.exe" >"$work/fatal.raw" 2>/dev/null
+ echo $? >"$work/fatal.code") &
 fatal=$!
 for _ in $(seq 1 150); do grep -q '^FATAL ERROR' "$work/fatal.raw" && break; sleep 0.2; done
 sleep 1
@@ -168,6 +170,12 @@ check "FATAL ERROR line" $?
 check "no terminated line after the fatal error" $?
 box=$(convert "$work/fatal.png" -crop 300x100+810+480 -format '%[fx:int(255*mean)]' info:)
 check "message box on screen (mean $box)" "$([ "$box" -ge 60 ]; echo $?)"
+
+echo "== host_sample.exe on GL 1.4, unattended"
+MESA_GL_VERSION_OVERRIDE=1.4 MORVANE_NO_MESSAGE_BOX=1 timeout 60 "$wine" "$bin/host_sample.exe" 2>/dev/null |
+  tr -d '\r' >"$work/unattended.out"
+code=${PIPESTATUS[0]}
+check "exit code 255 without a message box (got $code)" "$([ "$code" = 255 ]; echo $?)"
 
 "$server" -k 2>/dev/null
 exit $((failures > 0))
