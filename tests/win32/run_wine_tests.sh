@@ -4,15 +4,19 @@
 #   - the host's test programs (.exe), GoogleTest;
 #   - the host sample: log lines, a screenshot of its window, the level of its
 #     sound on the null sink's monitor, Escape through xdotool and exit code 0;
-#   - the sample without opengl32.dll: the failure line and exit code 1.
+#   - the sample without opengl32.dll: the failure line and exit code 1;
+#   - the sample on GL 1.4: the fatal line, the message box, exit code 255;
+#   - a still picture from this build and from the Linux build (second
+#     argument, optional): the two screenshots must match pixel for pixel.
 # The 32-bit programs run where Wine can execute 32-bit code; elsewhere the
 # same sources are built and run as 64-bit programs.
 # Exit 77 (skipped) when mingw-w64, Wine, Xvfb or PulseAudio is missing.
 set -uo pipefail
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+linux_still="${2:-}"
 
 skip() { echo "win32 tests skipped: $*"; exit 77; }
-for tool in xvfb-run xdotool import convert pulseaudio pactl parec od; do
+for tool in xvfb-run xdotool import convert compare pulseaudio pactl parec od; do
   command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
@@ -52,6 +56,7 @@ pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
   --load="module-null-sink sink_name=morvane rate=44100 norewinds=1" \
   --load="module-native-protocol-unix" --log-target=file:"$work/pulse.log" 2>/dev/null
 cleanup() {
+  [ -n "${MORVANE_WINE_KEEP:-}" ] && cp "$work"/*.png "$MORVANE_WINE_KEEP"/ 2>/dev/null
   WINEPREFIX="$work/prefix" "$server" -k 2>/dev/null
   XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
   rm -rf "$work"
@@ -177,11 +182,40 @@ MESA_GL_VERSION_OVERRIDE=1.4 MORVANE_NO_MESSAGE_BOX=1 timeout 60 "$wine" "$bin/h
 code=${PIPESTATUS[0]}
 check "exit code 255 without a message box (got $code)" "$([ "$code" = 255 ]; echo $?)"
 
+# Starts a program showing the still picture, waits for its line, takes a
+# screenshot, ends it with Escape. Arguments: screenshot file, window class,
+# command...
+still_shot() {
+  local shot=$1 class=$2
+  shift 2
+  "$@" >"$work/still.out" 2>/dev/null &
+  local pid=$!
+  for _ in $(seq 1 150); do grep -q 'Still picture shown' "$work/still.out" && break; sleep 0.2; done
+  import -window root "$shot"
+  local window
+  window=$(xdotool search --class "$class" 2>/dev/null | tail -1)
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key Escape
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && kill "$pid"
+  wait "$pid" 2>/dev/null
+}
+if [ -n "$linux_still" ] && [ -x "$linux_still" ]; then
+  echo "== still picture: Linux build and Windows build"
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" still_shot "$work/still_linux.png" host_still "$linux_still"
+  still_shot "$work/still_windows.png" host_still.exe "$wine" "$bin/host_still.exe"
+  "$server" -w
+  differing=$(compare -metric AE "$work/still_linux.png" "$work/still_windows.png" null: 2>&1)
+  lit=$(convert "$work/still_windows.png" -format '%[fx:int(255*mean)]' info:)
+  echo "still picture: $differing differing pixels, mean level $lit"
+  check "the same screen on Linux and Windows" "$([ "$differing" = 0 ] && [ "$lit" -ge 10 ]; echo $?)"
+fi
+
 "$server" -k 2>/dev/null
 exit $((failures > 0))
 EOF
 
-export wine server bin work
+export wine server bin work linux_still
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/session.sh"
 result=$?
 echo "win32 tests under Wine ($arch) took $(($(date +%s) - start)) s"
