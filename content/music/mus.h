@@ -61,6 +61,7 @@ typedef struct mus_piece_t {
   int lead_octave;        // octaves above the usual melody register (tonic E4-D#5)
   int sevenths;           // arpeggios with the chord's seventh
   int lift;               // semitones the last chorus and ending rise (0: none)
+  int loop_frames;        // loops: stretch the last row so the loop lasts exactly this many frames (0: as composed)
 } mus_piece_t;
 
 typedef enum mus_drum_t {
@@ -102,6 +103,7 @@ typedef struct mus_cell_t {
 typedef struct mus_score_t {
   int rows;
   int speed, swing;
+  int last_row_extra;             // frames added to the last row
   mus_cell_t* cells[MUS_VOICES];  // rows cells per voice
   uint8_t* kick;                  // per row: MUS_DRUM_KICK or 0 (voice C)
   uint8_t* top;                   // per row: snare / hats / crash or 0 (voice B)

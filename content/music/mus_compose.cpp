@@ -465,7 +465,7 @@ int mus_tone_period(double midi) {
 uint32_t mus_score_frames(const mus_score_t* s) {
   uint32_t frames = 0;
   for (int r = 0; r < s->rows; r++) frames += (uint32_t)(s->speed + (r % 2 == 0 ? s->swing : -s->swing));
-  return frames;
+  return frames + (uint32_t)s->last_row_extra;
 }
 
 void mus_score_free(mus_score_t* s) {
@@ -528,6 +528,16 @@ bool mus_compose(const mus_piece_t* p, mus_score_t* s) {
     }
     row += sec->bars * MUS_ROWS_PER_BAR;
     bar += sec->bars;
+  }
+  if (p->loop && p->loop_frames > 0) {
+    // A loop whose length is a whole number of the player's callback blocks
+    // comes round without a seam; the last row is held a little longer.
+    int extra = p->loop_frames - (int)mus_score_frames(s);
+    if (extra < 0 || extra > 4 * p->speed) {
+      mus_score_free(s);
+      return false;
+    }
+    s->last_row_extra = extra;
   }
   if (!p->loop) {
     // The last bar only carries the final chord's release.

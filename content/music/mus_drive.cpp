@@ -122,6 +122,7 @@ uint8_t* mus_drive(const mus_score_t* s, uint32_t* count) {
       voices[1].drum_t = 0;
     }
     int len = s->speed + (row % 2 == 0 ? s->swing : -s->swing);
+    if (row == s->rows - 1) len += s->last_row_extra;
     for (int k = 0; k < len && f < total; k++, f++) {
       uint8_t* r = out + (size_t)f * MUS_REGS;
       uint8_t mixer = 0x3F;  // everything off until a voice asks for it

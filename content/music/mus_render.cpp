@@ -79,7 +79,7 @@ bool mus_render(const uint8_t* frames, uint32_t count, bool loop, mus_audio_t* o
   } else {
     want += MUS_SAMPLES_PER_FRAME;  // the player's closing fade
   }
-  float* mix = (float*)calloc(want * 2, sizeof(float));
+  float* mix = (float*)calloc((want + 1) * 2, sizeof(float));
   bool ok = mix != NULL;
   for (int v = 0; ok && v < MUS_VOICES; v++) ok = render_voice(play, play_count, v, skip, want, mix);
   free(twice);
@@ -96,6 +96,11 @@ bool mus_render(const uint8_t* frames, uint32_t count, bool loop, mus_audio_t* o
   double gain = rms > 0.0 ? TARGET_RMS / rms : 1.0;
   if (peak * gain > PEAK_LIMIT) gain = PEAK_LIMIT / peak;
   for (size_t i = 0; i < want * 2; i++) mix[i] = (float)(mix[i] * gain);
+  if (loop) {
+    mix[2 * want] = mix[0];
+    mix[2 * want + 1] = mix[1];
+    want++;
+  }
   out->samples = mix;
   out->frames = want;
   out->peak = (float)(peak * gain);

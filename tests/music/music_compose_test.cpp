@@ -97,6 +97,22 @@ TEST(MusicDrive, NoSecondOfSilenceBeforeTheEnd) {
   }
 }
 
+TEST(MusicCompose, ALoopCanBeGivenAnExactLength) {
+  mus_piece_t p = mus_pieces[MUS_PIECE_MORE];
+  ASSERT_GT(p.loop_frames, 0);
+  Score s(&p);
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(mus_score_frames(&s), (uint32_t)p.loop_frames);
+  uint32_t count = 0;
+  uint8_t* f = mus_drive(&s, &count);
+  EXPECT_EQ(count, (uint32_t)p.loop_frames);
+  free(f);
+  // Asking for far more than a little stretch of the last row fails.
+  p.loop_frames += 10 * p.speed;
+  mus_score_t t;
+  EXPECT_FALSE(mus_compose(&p, &t));
+}
+
 TEST(MusicCompose, SameSeedSameScoreOtherSeedOtherTune) {
   mus_piece_t p = mus_pieces[0];
   Score a(&p), b(&p);
@@ -191,7 +207,8 @@ TEST(MusicOggWriter, SameInputSameBytesAndAStereoSpread) {
   EXPECT_EQ(pcm.channels, 2);
   EXPECT_EQ(pcm.rate, 44100);
   Score s(&p);
-  EXPECT_EQ(pcm.frames(), (size_t)mus_score_frames(&s) * MUS_SAMPLES_PER_FRAME);
+  // A loop carries one spare frame at its end.
+  EXPECT_EQ(pcm.frames(), (size_t)mus_score_frames(&s) * MUS_SAMPLES_PER_FRAME + 1);
   double lr = 0.0, ll = 0.0, rr = 0.0;
   for (size_t i = 0; i < pcm.frames(); i++) {
     double l = pcm.samples[2 * i], r = pcm.samples[2 * i + 1];

@@ -11,6 +11,7 @@
 #include "content/content_tables.h"
 #include "content/music/mus_pieces.h"
 #include "media/music.h"
+#include "media/pcm.h"
 #include "tests/music/music_test_util.h"
 
 namespace {
@@ -97,6 +98,40 @@ TEST_P(MusicOgg, SoundsInItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MusicOgg, ::testing::ValuesIn(OGG_CASES));
+
+// The More screen's loop player asks for 2920 frames at a time and starts
+// again when the next block would reach the end: with the file one frame
+// longer than a whole number of blocks, it plays every frame of the loop up
+// to the spare one and then goes on with the first, so there is no seam.
+TEST(MusicMoreLoop, ComesRoundInTheMenusLoopPlayerWithoutASeam) {
+  pcm_loop_t loop;
+  loop.samples = NULL;
+  loop.frames = 0;
+  loop.position = 0;
+  ASSERT_TRUE(pcm_loop_load(&loop, music_tree(CONTENT_MORE_MUSIC_PATH).c_str()));
+  const int32_t block = 2920;
+  EXPECT_EQ((loop.frames - 1) % block, 0);
+  std::vector<int16_t> out(2 * block);
+  int32_t played_to = -1;
+  for (int guard = 0; guard < 10000; guard++) {
+    int32_t old = loop.position;
+    pcm_loop_callback(out.data(), block, &loop);
+    if (loop.position == 0) {
+      played_to = old + block;
+      break;
+    }
+  }
+  EXPECT_EQ(played_to, loop.frames - 1);
+  // The join is no bigger a step than the music takes from one frame to the
+  // next anywhere in its first seconds.
+  int largest = 0;
+  for (int32_t i = 1; i < 2 * 44100; i++)
+    for (int c = 0; c < 2; c++)
+      largest = std::max(largest, abs(loop.samples[2 * i + c] - loop.samples[2 * (i - 1) + c]));
+  for (int c = 0; c < 2; c++)
+    EXPECT_LE(abs(loop.samples[c] - loop.samples[2 * (loop.frames - 2) + c]), largest);
+  pcm_loop_free(&loop);
+}
 
 TEST(MusicTable, FileNamesAreTheMenusOwn) {
   for (int i = 0; i < MUS_JUKEBOX_COUNT; i++) EXPECT_STREQ(mus_pieces[i].path, jukebox_tracks[i]);
