@@ -29,8 +29,10 @@ const ogg_case_t OGG_CASES[] = {
     {MUS_PIECE_HEXFALL, 73, 77},     // as long as the 75-second show
 };
 
-// The first 40 seconds of each file, decoded once for all tests.
-const size_t MEASURED = 40 * 44100;
+// The first 30 seconds of each file, decoded once for all tests (whole
+// files would take too long under the sanitizers; the register frames are
+// checked end to end elsewhere).
+const size_t MEASURED = 30 * 44100;
 
 const music_pcm_t& opening(int piece) {
   static std::map<int, music_pcm_t> cache;
