@@ -43,6 +43,7 @@ void demo_scene_setup(demo_scene_t* scene)
 
     demo_image_t sheet = demo_load_image(DEMO_RES_FONT);
     scene->glyph_count = demo_cut_glyphs(sheet, scene->glyphs);
+    demo_free_image(&sheet); // the glyphs are copies
     if (scene->glyph_count < DEMO_GLYPHS)
         host_logf(HOST_LOG_WARNING, "Demo font sheet holds %d of %d glyphs", scene->glyph_count, DEMO_GLYPHS);
 
@@ -66,6 +67,21 @@ void demo_scene_setup(demo_scene_t* scene)
     scene->leaving = false;
 
     demo_fade_in(&demo_fade);
+}
+
+void demo_scene_release(demo_scene_t* scene)
+{
+    for (demo_image_t& image : scene->bubble_images)
+        demo_free_image(&image);
+    demo_free_image(&scene->background);
+    demo_free_image(&scene->logo);
+    for (demo_image_t& image : scene->photos)
+        demo_free_image(&image);
+    for (int32_t i = 0; i < scene->glyph_count; ++i)
+        free(scene->glyphs[i].image.pixels);
+    scene->glyph_count = 0;
+    free(scene->scroll_buffer.pixels);
+    scene->scroll_buffer.pixels = nullptr;
 }
 
 static void demo_bubbles_step(demo_scene_t* scene)

@@ -43,6 +43,9 @@ extern const uint8_t demo_font_chars[DEMO_GLYPHS];
 // Set-up in the order that fixes which random numbers go where. Starts the
 // fade-in but not the music.
 void demo_scene_setup(demo_scene_t* scene);
+// Frees the scene's pictures and buffers. The program itself never calls it:
+// the scene lives until the process ends.
+void demo_scene_release(demo_scene_t* scene);
 // Draws one frame into demo_screen (everything after the present).
 void demo_scene_frame(demo_scene_t* scene);
 // Cuts up to DEMO_GLYPHS glyphs from a sheet with magenta separator lines;

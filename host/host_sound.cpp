@@ -112,10 +112,12 @@ static int32_t host_sound_usable(host_sound_t* sound)
 
 // ---- Mixing thread --------------------------------------------------------------
 
+// The flag goes first: whoever sees the line may already rely on sound
+// being off.
 static void host_sound_disable(host_sound_t* sound, const char* message)
 {
-    host_log(HOST_LOG_WARNING, message);
     sys_atomic_store(&sound->device_failed, 1);
+    host_log(HOST_LOG_WARNING, message);
 }
 
 static void host_sound_fill(host_sound_t* sound, int32_t start, int32_t count)

@@ -20,12 +20,21 @@ if ! command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
   exit 1
 fi
 
+# The content (pictures, music, television frames) is made by build-machine
+# programs: a native build makes it, the cross build compiles it in.
+native="$root/build/native-content"
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF >/dev/null
+cmake --build "$native" --target content music -j"$(nproc)"
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" -DMORVANE_TESTS=OFF >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" -DMORVANE_TESTS=OFF \
+  -DMORVANE_DEMO_RESOURCES="$native/demo_resources" \
+  -DCRTSIM_FRAME_RLE_PICTURE="$native/content/tvframe_menu.png" \
+  -DCRTSIM_FRAME_RAW_PICTURE="$native/content/tvframe_fixed.png" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(host_sample win32_tests)
+  targets=(host_sample win32_tests Morvane2002 Morvane2002CRT)
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 echo "Windows programs in $build/bin"

@@ -62,7 +62,7 @@ struct DemoScene : ::testing::Test {
     }
     void TearDown() override
     {
-        free(scene->scroll_buffer.pixels);
+        demo_scene_release(scene);
         free(scene);
     }
     void frame()

@@ -74,16 +74,9 @@ WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$server" -w
 
-# The stream logs a lock or unlock failure before it marks the device as
-# failed, and these two tests act as soon as the line arrives; under Wine's
-# scheduling the test often wins that race, so they are left out here until
-# the stream marks first and logs second.
-racy="SoundStream.LockFailureDisablesSoundAndLogsOncePerAttempt:SoundStream.UnlockFailureDisablesSound"
 for t in host_core_tests host_timing_tests host_sound_tests host_win32_tests; do
   echo "== $t.exe"
-  filter="*"
-  [ "$t" = host_sound_tests ] && filter="-$racy"
-  "$wine" "$bin/$t.exe" --gtest_brief=1 --gtest_filter="$filter" 2>&1 | grep -v '^ALSA\|^Running main'
+  "$wine" "$bin/$t.exe" --gtest_brief=1 2>&1 | grep -v '^ALSA\|^Running main'
   check "$t.exe" "${PIPESTATUS[0]}"
 done
 
