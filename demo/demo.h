@@ -47,6 +47,15 @@ void demo_fade_out(demo_fade_t* fade);
 int32_t demo_rand(void);
 void demo_rand_reset(void);
 
+// The CRT build's enlargement: every pixel of the 320 x 200 screen becomes a
+// 3 x 3 block of the 960 x 600 output.
+void demo_triple(const uint32_t* screen, uint32_t* out);
+
+// Whether frames that came `frames` at a time in `seconds` show the buffer
+// swap holding the display rate near 60 per second; when it does not (no
+// retrace wait, a fast display), the demo paces itself.
+bool demo_swap_paces(int32_t frames, double seconds);
+
 int32_t demo_proc(host_t* host, void* user);
 // One frame: input, exit keys, fade, presentation. Does not return when the
 // user quits.

@@ -128,6 +128,14 @@ static void demo_slideshow_step(demo_scene_t* scene)
     demo_blend_blit(photo, photo.width - 1, photo.height - 1, scene->corner_x, scene->corner_y, alpha);
 }
 
+void demo_logo_rect(float m, int32_t* top, int32_t* bottom, int32_t* left, int32_t* right)
+{
+    *top = (int32_t)(100.0f - m * 42.0f * 0.5f);
+    *bottom = (int32_t)(m * 42.0f * 0.5f + 100.0f);
+    *left = (int32_t)(160.0f - m * 320.0f * 0.5f);
+    *right = (int32_t)(m * 320.0f * 0.5f + 160.0f);
+}
+
 static void demo_logo_step(demo_scene_t* scene)
 {
     const demo_image_t logo = scene->logo;
@@ -135,10 +143,8 @@ static void demo_logo_step(demo_scene_t* scene)
         return;
     const float t = scene->t;
     const float m = (float)cos((double)(t / 3.0f)) * (float)sin((double)(t * 0.25f)) * 0.3f + 0.7f;
-    const int32_t top = (int32_t)(100.0f - m * 42.0f * 0.5f);
-    const int32_t bottom = (int32_t)(m * 42.0f * 0.5f + 100.0f);
-    const int32_t left = (int32_t)(160.0f - m * 320.0f * 0.5f);
-    const int32_t right = (int32_t)(m * 320.0f * 0.5f + 160.0f);
+    int32_t top, bottom, left, right;
+    demo_logo_rect(m, &top, &bottom, &left, &right);
     const int32_t H = bottom - top + 1, W = right - left + 1;
     if (H <= 0 || W <= 0)
         return;

@@ -33,15 +33,7 @@ void demo_output_present(host_t* host, const uint32_t* screen, uint32_t modulate
         host_present(host, screen, DEMO_WIDTH, DEMO_HEIGHT, modulate, 0x000000);
         return;
     }
-    for (int y = 0; y < DEMO_HEIGHT; ++y) {
-        uint32_t* row = demo_output_image + (size_t)y * 3 * DEMO_OUT_W;
-        for (int x = 0; x < DEMO_WIDTH; ++x) {
-            const uint32_t p = screen[y * DEMO_WIDTH + x];
-            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = p;
-        }
-        memcpy(row + DEMO_OUT_W, row, DEMO_OUT_W * 4);
-        memcpy(row + 2 * DEMO_OUT_W, row, DEMO_OUT_W * 4);
-    }
+    demo_triple(screen, demo_output_image);
     // The CRT renders even while minimized; host_present swaps only when not.
     crtsim_fixed_render(demo_crt, 0, demo_output_image, DEMO_OUT_W, DEMO_OUT_H, modulate, 0x000000, 1.0f);
     host_present(host, nullptr, 0, 0, 0, 0);

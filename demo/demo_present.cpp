@@ -5,6 +5,7 @@
 
 #include "demo/demo.h"
 #include "demo/demo_output.h"
+#include "host/frame_pacer.h"
 
 static uint32_t demo_screen_pixels[DEMO_WIDTH * DEMO_HEIGHT];
 demo_image_t demo_screen = {demo_screen_pixels, DEMO_WIDTH, DEMO_HEIGHT, -1};
@@ -17,6 +18,43 @@ static void demo_quit(void)
 {
     fflush(nullptr);
     _Exit(0);
+}
+
+// The demo's timings count frames and assume 60 per second, which the swap
+// interval of 1 gives on a 60 Hz display. Where swaps come faster (no retrace
+// wait, a faster display, a virtual screen) a frame pacer takes over for good.
+enum { DEMO_PACING_WINDOW = 30 };
+static frame_pacer_t* demo_pacer;
+static uint64_t demo_window_start;
+static int32_t demo_window_frames;
+
+bool demo_swap_paces(int32_t frames, double seconds)
+{
+    return frames <= seconds * 70.0; // slower frames cannot be helped by waiting
+}
+
+static void demo_pace(void)
+{
+    if (demo_pacer) {
+        frame_pacer_wait(demo_pacer);
+        return;
+    }
+    const uint64_t now = host_counter(demo_host);
+    if (demo_window_frames++ == 0) {
+        demo_window_start = now;
+        return;
+    }
+    if (demo_window_frames <= DEMO_PACING_WINDOW)
+        return;
+    const double seconds = (double)(now - demo_window_start) / (double)host_counter_frequency(demo_host);
+    demo_window_frames = 0;
+    if (demo_swap_paces(DEMO_PACING_WINDOW, seconds))
+        return;
+    demo_pacer = frame_pacer_create();
+    if (demo_pacer) {
+        frame_pacer_set_rate(demo_pacer, 60);
+        host_log(HOST_LOG_INFO, "Buffer swaps run faster than 60 per second; pacing the demo");
+    }
 }
 
 void demo_present(void)
@@ -36,4 +74,5 @@ void demo_present(void)
 
     const uint32_t level = (uint32_t)demo_fade_step(&demo_fade) & 0xFF;
     demo_output_present(demo_host, demo_screen.pixels, level * 0x010101u);
+    demo_pace();
 }

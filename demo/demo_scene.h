@@ -48,6 +48,8 @@ void demo_scene_setup(demo_scene_t* scene);
 void demo_scene_release(demo_scene_t* scene);
 // Draws one frame into demo_screen (everything after the present).
 void demo_scene_frame(demo_scene_t* scene);
+// The logo's screen rectangle at zoom m (inclusive bounds).
+void demo_logo_rect(float m, int32_t* top, int32_t* bottom, int32_t* left, int32_t* right);
 // Cuts up to DEMO_GLYPHS glyphs from a sheet with magenta separator lines;
 // returns how many were found.
 int32_t demo_cut_glyphs(demo_image_t sheet, demo_glyph_t* glyphs);

@@ -67,4 +67,33 @@ TEST(DemoDraw, RandIsTheClassicLinearCongruentialSequence)
     demo_rand_reset();
 }
 
+TEST(DemoDraw, PacingStartsOnlyWhenSwapsRunFasterThanTheDisplayRate)
+{
+    struct {
+        int32_t frames;
+        double seconds;
+        bool swap_paces;
+    } cases[] = {
+        {30, 0.5, true},    // 60 per second: the retrace wait holds
+        {30, 1.0, true},    // slower: waiting would not help
+        {30, 0.43, true},   // 70 per second, the edge
+        {30, 0.25, false},  // 120 per second: a fast display
+        {30, 0.01, false},  // no retrace wait at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(demo_swap_paces(c.frames, c.seconds), c.swap_paces) << c.frames << " in " << c.seconds;
+}
+
+TEST(DemoDraw, TripleEnlargesEveryPixelToA3x3Block)
+{
+    std::vector<uint32_t> screen(DEMO_WIDTH * DEMO_HEIGHT);
+    for (size_t i = 0; i < screen.size(); ++i)
+        screen[i] = (uint32_t)i;
+    std::vector<uint32_t> out(DEMO_WIDTH * 3 * DEMO_HEIGHT * 3);
+    demo_triple(screen.data(), out.data());
+    for (int y : {0, 1, 2, 299, 597, 599})
+        for (int x : {0, 2, 3, 958, 959})
+            EXPECT_EQ(out[(size_t)y * 960 + x], screen[(y / 3) * DEMO_WIDTH + x / 3]);
+}
+
 } // namespace

@@ -99,6 +99,34 @@ TEST_F(DemoScene, BubblesStartBelowTheScreenWithTheFirstRandomNumbers)
     }
 }
 
+TEST_F(DemoScene, BubbleBelowMinus40MinusItsHeightIsRebornAt240)
+{
+    demo_bubble_t& b = scene->bubbles[0];
+    b.type = 0; // 35 pixels: reborn once trunc(y) < -75
+    b.speed = 9.0f;
+    b.y = -75.0f;
+    frame();
+    EXPECT_LT(b.y, -75.0f) << "trunc(-75.6) = -75 is not below -75 yet";
+    frame();
+    EXPECT_EQ(b.y, 240.0f);
+    EXPECT_GE(b.speed, 3.0f);
+    EXPECT_GE(b.x, 0.0f);
+    EXPECT_LT(b.x, 320.0f);
+}
+
+TEST(DemoLogo, FullZoomCoversTheWidthAndRows79To121)
+{
+    int32_t top, bottom, left, right;
+    demo_logo_rect(1.0f, &top, &bottom, &left, &right);
+    EXPECT_EQ(top, 79);
+    EXPECT_EQ(bottom, 121);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 320) << "the 321st column falls outside the screen";
+    demo_logo_rect(0.4f, &top, &bottom, &left, &right);
+    EXPECT_EQ(left, 96);
+    EXPECT_EQ(right, 224);
+}
+
 TEST_F(DemoScene, SlideshowWaitsThreeSecondsThenFadesIn)
 {
     int first_visible = -1;
