@@ -4,6 +4,7 @@
 #   - the host's test programs (.exe), GoogleTest;
 #   - the host sample: log lines, a screenshot of its window, the level of its
 #     sound on the null sink's monitor, Escape through xdotool and exit code 0;
+#   - the demo's plain build: its title from "DATA" resources, Escape, code 0;
 #   - the sample without opengl32.dll: the failure line and exit code 1;
 #   - the sample on GL 1.4: the fatal line, the message box, exit code 255;
 #   - a still picture from this build and from the Linux build (second
@@ -33,7 +34,8 @@ fi
 
 start=$(date +%s)
 echo "== cross-building ($arch)"
-if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests >/tmp/win32_build.$$.log 2>&1; then
+if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests Morvane2002 \
+    >/tmp/win32_build.$$.log 2>&1; then
   tail -40 /tmp/win32_build.$$.log
   rm -f /tmp/win32_build.$$.log
   exit 1
@@ -43,6 +45,7 @@ case "$arch" in
   i686) bin="$root/build/windows/bin" ;;
   x86_64) bin="$root/build/windows-x86_64/bin" ;;
 esac
+demo="$bin/../anthology/15th_anniversary/Morvane2002.exe"
 
 work=$(mktemp -d /tmp/morvane-wine.XXXXXX)
 export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all
@@ -129,6 +132,30 @@ peak=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{v=$1<0?-$1:$1; if(v>m)m=v; n
 echo "sound: peak and sample count on the null sink: $peak"
 check "sound on the null sink (peak above 1000)" "$([ "${peak% *}" -ge 1000 ]; echo $?)"
 
+echo "== Morvane2002.exe: resources, title picture, Escape"
+# The demo reads its pictures from "DATA" resources; its title (white
+# lettering on black) shows once it has faded in, and Escape ends it with 0.
+("$wine" "$demo" >"$work/demo.raw" 2>/dev/null; echo $? >"$work/demo.code") &
+demo_pid=$!
+for _ in $(seq 1 150); do grep -q '^Application started' "$work/demo.raw" && break; sleep 0.2; done
+sleep 3
+import -window root "$work/demo.png"
+window=$(xdotool search --name 'Morvane 15th Anniversary' 2>/dev/null | tail -1)
+[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  echo "Morvane2002.exe still runs 10 s after Escape"
+  "$server" -k
+  echo killed >"$work/demo.code"
+fi
+wait "$demo_pid"
+code=$(cat "$work/demo.code" 2>/dev/null || echo none)
+check "demo exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
+# 320 x 200 at scale 5 fills 1600 x 1000 at (160, 40); the lettering is bright.
+lit=$(convert "$work/demo.png" -crop 1600x1000+160+40 -format '%[fx:int(255*maxima)]' info:)
+check "demo title drawn from its resources (brightest $lit)" "$([ "$lit" -ge 128 ]; echo $?)"
+
 echo "== host_sample.exe without opengl32.dll"
 WINEDLLOVERRIDES="opengl32=d" "$wine" "$bin/host_sample.exe" 2>/dev/null | tr -d '\r' >"$work/nogl.out"
 code=${PIPESTATUS[0]}
@@ -208,7 +235,7 @@ fi
 exit $((failures > 0))
 EOF
 
-export wine server bin work linux_still
+export wine server bin demo work linux_still
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/session.sh"
 result=$?
 echo "win32 tests under Wine ($arch) took $(($(date +%s) - start)) s"
