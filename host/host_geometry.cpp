@@ -25,12 +25,13 @@ bool host_add_monitor(host_t* host, const char* name, int32_t left, int32_t top,
     return true;
 }
 
-// The same rule as the presenter's fit rectangle. The offsets are symmetric,
-// so they hold for window coordinates with the origin at the top left too.
+// The presenter's own fit rectangle, so pointer positions and the picture
+// always agree. Its offsets are symmetric, so they hold for window
+// coordinates with the origin at the top left too.
 namespace {
 struct host_fit_t {
     bool smooth;
-    float scale;   // smooth mode
+    float scale;    // smooth mode
     int32_t iscale; // integer mode
     int32_t ox, oy;
 };
@@ -38,19 +39,10 @@ struct host_fit_t {
 
 static host_fit_t host_fit(int32_t scale_mode, int32_t area_w, int32_t area_h, int32_t bw, int32_t bh)
 {
-    host_fit_t f = {scale_mode == QUADVIEW_SCALE_SMOOTH, 0.0f, 1, 0, 0};
-    if (f.smooth) {
-        const float sx = (float)area_w / (float)bw, sy = (float)area_h / (float)bh;
-        f.scale = sy < sx ? sy : sx;
-        f.ox = (int32_t)(((float)area_w - (float)bw * f.scale) / 2.0f);
-        f.oy = (int32_t)(((float)area_h - (float)bh * f.scale) / 2.0f);
-    } else {
-        f.iscale = area_w / bw < area_h / bh ? area_w / bw : area_h / bh;
-        if (f.iscale < 1)
-            f.iscale = 1;
-        f.ox = (area_w - bw * f.iscale) / 2;
-        f.oy = (area_h - bh * f.iscale) / 2;
-    }
+    const quadview_rect_t r = quadview_fit(scale_mode, area_w, area_h, bw, bh);
+    host_fit_t f = {scale_mode == QUADVIEW_SCALE_SMOOTH, r.scale, (int32_t)r.scale, (int32_t)r.x0, (int32_t)r.y0};
+    if (f.iscale < 1)
+        f.iscale = 1;
     return f;
 }
 
