@@ -157,24 +157,12 @@ crtsim_t* crtsim_create(void)
     crtsim_t* crt = (crtsim_t*)calloc(1, sizeof(crtsim_t));
     if (!crt)
         return nullptr;
-    if (!crtsim_gl_load(&crt->gl)) {
-        free(crt);
-        return nullptr;
-    }
-    if (!crtsim_build(crt, &crtsim_sources)) {
-        crtsim_release(crt);
-        free(crt);
-        return nullptr;
-    }
-    return crt;
+    return crtsim_finish_create(crt, &crtsim_sources);
 }
 
 void crtsim_destroy(crtsim_t* crt)
 {
-    if (!crt)
-        return;
-    crtsim_release(crt);
-    free(crt);
+    crtsim_free(crt);
 }
 
 void crtsim_set_frame_image(crtsim_t* crt, const void* pixels, int32_t width, int32_t height)

@@ -187,24 +187,12 @@ crtsim_fixed_t* crtsim_fixed_create(void)
     crt->swap_interval = crtsim_fixed_find_swap_interval();
     if (crt->swap_interval)
         crt->swap_interval(1);
-    if (!crtsim_gl_load(&crt->gl)) {
-        free(crt);
-        return nullptr;
-    }
-    if (!crtsim_build(crt, &crtsim_fixed_sources)) {
-        crtsim_release(crt);
-        free(crt);
-        return nullptr;
-    }
-    return crt;
+    return crtsim_finish_create(crt, &crtsim_fixed_sources);
 }
 
 void crtsim_fixed_destroy(crtsim_fixed_t* crt)
 {
-    if (!crt)
-        return;
-    crtsim_release(crt);
-    free(crt);
+    crtsim_free(crt);
 }
 
 void crtsim_fixed_set_frame_image(crtsim_fixed_t* crt, const void* pixels, int32_t width, int32_t height)

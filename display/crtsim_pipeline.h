@@ -3,6 +3,7 @@
 // targets, the nine offscreen passes and the final window pass. Written once
 // over the record type, since both records carry the same fields by name.
 #include <stdint.h>
+#include <stdlib.h>
 #include "display/crtsim.h"
 
 enum { CRTSIM_PROGRAM_COUNT = 5 };
@@ -108,6 +109,16 @@ static void crtsim_release(crt_t* crt)
         }
 }
 
+// Releases everything and frees the record; null is ignored.
+template <typename crt_t>
+static void crtsim_free(crt_t* crt)
+{
+    if (!crt)
+        return;
+    crtsim_release(crt);
+    free(crt);
+}
+
 template <typename crt_t>
 static void crtsim_point_attribute(crt_t* crt)
 {
@@ -159,6 +170,23 @@ static bool crtsim_build(crt_t* crt, const crtsim_program_sources_t* sources)
            crt->frame_texture && crt->source_texture && crt->picture_framebuffer &&
            crt->persistence_framebuffer && crt->blur_framebuffer && crt->scratch_framebuffer &&
            crt->vertex_buffer;
+}
+
+// Finishes creating a record the caller allocated zero-filled: loads the
+// entry points and builds everything. On failure the record is released and
+// freed, and null comes back.
+template <typename crt_t>
+static crt_t* crtsim_finish_create(crt_t* crt, const crtsim_program_sources_t* sources)
+{
+    if (!crtsim_gl_load(&crt->gl)) {
+        free(crt);
+        return nullptr;
+    }
+    if (!crtsim_build(crt, sources)) {
+        crtsim_free(crt);
+        return nullptr;
+    }
+    return crt;
 }
 
 template <typename crt_t>
