@@ -13,9 +13,13 @@ demo_fade_t demo_fade;
 int32_t demo_keys[HOST_KEY_COUNT];
 host_t* demo_host;
 
-// Leaving is immediate: no fade, no clean-up, the process just ends.
+// Leaving is immediate: no fade, no clean-up, the process just ends. Only
+// the sound stream is closed first, so the mixing thread is not cut off in
+// the middle of a fill while the system unloads the sound library (Wine's
+// DirectSound crashed on that now and then).
 static void demo_quit(void)
 {
+    host_sound_open(demo_host, 0, nullptr, nullptr);
     fflush(nullptr);
     _Exit(0);
 }
