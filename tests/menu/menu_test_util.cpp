@@ -1,0 +1,96 @@
+#include "tests/menu/menu_test_util.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/host.h"
+
+bool menu_test_enter_tree(void)
+{
+    return chdir(MENU_TEST_TREE) == 0 && std::filesystem::is_directory("data");
+}
+
+menu_test_scratch_tree::menu_test_scratch_tree()
+{
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd))
+        previous_ = cwd;
+    char pattern[] = "/tmp/menu_test_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        return;
+    std::error_code error;
+    std::filesystem::copy(std::string(MENU_TEST_TREE) + "/data", std::string(dir) + "/data",
+                          std::filesystem::copy_options::recursive, error);
+    if (error || chdir(dir) != 0) {
+        std::filesystem::remove_all(dir, error);
+        return;
+    }
+    root_ = dir;
+}
+
+menu_test_scratch_tree::~menu_test_scratch_tree()
+{
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0)
+        perror("chdir");
+    if (!root_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+}
+
+void menu_test_scratch_tree::remove(const char* path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(root_ + "/" + path, ignored);
+}
+
+void menu_test_scratch_tree::truncate(const char* path, size_t bytes)
+{
+    std::error_code ignored;
+    std::filesystem::resize_file(root_ + "/" + path, bytes, ignored);
+}
+
+void menu_test_scratch_tree::write(const char* path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = fopen((root_ + "/" + path).c_str(), "wb");
+    if (!file)
+        return;
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+static void menu_test_log_sink(int32_t, const char* message, void* user)
+{
+    ((std::vector<std::string>*)user)->push_back(message);
+}
+
+menu_test_log::menu_test_log()
+{
+    host_log_set_sink(menu_test_log_sink, &lines_);
+}
+
+menu_test_log::~menu_test_log()
+{
+    host_log_set_sink(nullptr, nullptr);
+}
+
+int32_t menu_test_log::count(const char* text) const
+{
+    int32_t n = 0;
+    for (const std::string& line : lines_)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+std::string menu_test_log::all() const
+{
+    std::string text;
+    for (const std::string& line : lines_)
+        text += line + "\n";
+    return text;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Shared by the menu's tests: the generated data tree, scratch copies of it
+// with files missing or damaged, and a log catcher.
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// Makes the generated anthology folder (with its "data/") the working
+// folder, as the menu program runs; returns false when it is missing.
+bool menu_test_enter_tree(void);
+
+// A scratch copy of the anthology's data tree in a new temporary folder,
+// made the working folder; restores the previous one and removes the copy
+// when it goes out of scope. Files can be removed, emptied or cut.
+class menu_test_scratch_tree {
+public:
+    menu_test_scratch_tree();
+    ~menu_test_scratch_tree();
+    const std::string& root() const { return root_; }
+    bool ok() const { return !root_.empty(); }
+    // `path` relative to the tree, e.g. "data/clouds1.tga".
+    void remove(const char* path);
+    void truncate(const char* path, size_t bytes);
+    void write(const char* path, const std::vector<uint8_t>& bytes);
+
+private:
+    std::string root_;
+    std::string previous_;
+};
+
+// Catches host_log lines while it lives.
+class menu_test_log {
+public:
+    menu_test_log();
+    ~menu_test_log();
+    const std::vector<std::string>& lines() const { return lines_; }
+    // The lines that mention `text`.
+    int32_t count(const char* text) const;
+    std::string all() const;
+
+private:
+    std::vector<std::string> lines_;
+};
