@@ -104,3 +104,32 @@ TEST_F(ImageTest, LoadsFromMemory)
     EXPECT_TRUE(image_is_empty(&none));
     EXPECT_TRUE(image_is_empty(&cut));
 }
+
+// A cut TGA decodes without complaint (zeros past the end), so the loader
+// checks its length against the picture the header declares.
+TEST_F(ImageTest, ShortTgaIsRefused)
+{
+    const unsigned char rgba[4 * 4 * 4] = {1, 2, 3, 255};
+    std::string path = dir + "/p.tga";
+    stbi_write_tga_with_rle = 0;
+    ASSERT_TRUE(stbi_write_tga(path.c_str(), 4, 4, 4, rgba));
+    stbi_write_tga_with_rle = 1;
+    std::string rle = dir + "/r.tga";
+    ASSERT_TRUE(stbi_write_tga(rle.c_str(), 4, 4, 4, rgba));
+    for (const std::string& file : {path, rle}) {
+        FILE* f = fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        unsigned char bytes[256];
+        const size_t size = fread(bytes, 1, sizeof bytes, f);
+        fclose(f);
+        image_t whole = image_load_memory(bytes, size, "whole");
+        EXPECT_EQ(whole.width, 4) << file;
+        image_free(&whole);
+        testing::internal::CaptureStdout();
+        image_t cut = image_load_memory(bytes, size - 1, "cut.tga");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(image_is_empty(&cut)) << file;
+        EXPECT_NE(log.find("Can't load image \"cut.tga\": the file ends before its picture"), std::string::npos)
+            << log;
+    }
+}
