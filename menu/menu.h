@@ -16,6 +16,7 @@ enum {
     MENU_HEIGHT = 300,
     MENU_SHOW_HEIGHT = 283, // the More screen and the hexfall player
     PRODUCTION_COUNT = 12,
+    MENU_SOUND_FRAMES = 5840, // sound output length of every screen with music
 };
 
 // ---- Hand-over record -------------------------------------------------------
