@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libstb-dev libvorbis-dev
+  # The launcher's backdrop window talks to X11 itself (Xlib, Xinerama).
+  libx11-dev libxinerama-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri xvfb xauth x11-utils
   imagemagick xdotool lhasa
