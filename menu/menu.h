@@ -104,9 +104,12 @@ void launcher_loop(menu_handoff_t* handoff, const launcher_actions_t* actions);
 // The special-entry dispatch of one pass.
 launcher_pass_result launcher_dispatch_special(menu_handoff_t* handoff, bool* guest_mode,
                                                const launcher_actions_t* actions);
-// Runs `target` through the host's process seam (working directory: the
-// program's folder); prints "Could not start <target>: <reason>" on failure.
+// Runs `target` through the host's process seam and waits until it ends;
+// prints "Could not start <target>: <reason>" when it cannot be started.
 void launcher_start_program(const char* target, const char* command_line);
+// The child's working folder: `target` cut at its last backslash, empty
+// when it has none.
+void launcher_working_folder(const char* target, char folder[MENU_TEXT_MAX]);
 
 // ---- Screens (host_proc; user = menu_handoff_t*) -----------------------------
 

@@ -1,0 +1,95 @@
+#include "host/host_backdrop.h"
+#include "host/sys.h"
+#include "host/sys_process.h"
+#include "media/music.h"
+#include "menu/menu.h"
+
+enum { LAUNCHER_BACKDROP_TICK_MS = 100 };
+
+// The backdrop window, published by its thread; null before it exists and
+// after it is gone. Every use accepts null.
+static void* volatile launcher_backdrop;
+
+// Owns the black backdrop for the program's whole life, so that it keeps
+// answering the window system while the main thread waits for a program.
+static int32_t launcher_backdrop_thread(void* argument)
+{
+    volatile int32_t* stop = (volatile int32_t*)argument;
+    host_backdrop_t* backdrop = host_backdrop_open();
+    sys_atomic_store_ptr(&launcher_backdrop, backdrop);
+    while (!sys_atomic_load(stop))
+        host_backdrop_tend(backdrop, LAUNCHER_BACKDROP_TICK_MS);
+    sys_atomic_store_ptr(&launcher_backdrop, nullptr);
+    host_backdrop_close(backdrop);
+    return 0;
+}
+
+static void launcher_raise_backdrop(void*)
+{
+    host_backdrop_raise((host_backdrop_t*)sys_atomic_load_ptr(&launcher_backdrop));
+}
+
+static void launcher_run_screen(host_proc proc, menu_handoff_t* handoff, void*)
+{
+    host_run(proc, handoff);
+}
+
+static void launcher_start(const char* target, const char* command_line, void* user)
+{
+    launcher_start_program(target, command_line);
+    launcher_raise_backdrop(user);
+}
+
+const launcher_actions_t launcher_real_actions = {launcher_run_screen, launcher_start, launcher_raise_backdrop,
+                                                  nullptr};
+
+void launcher_loop(menu_handoff_t* handoff, const launcher_actions_t* actions)
+{
+    menu_handoff_init(handoff);
+    bool guest_mode = false;
+    while (!handoff->quit) {
+        if (!guest_mode)
+            actions->run_screen(menu_main_proc, handoff, actions->user);
+        actions->raise_backdrop(actions->user);
+        if (handoff->quit)
+            break;
+        if (launcher_dispatch_special(handoff, &guest_mode, actions) == LAUNCHER_END_PASS)
+            continue;
+        if (handoff->target[0])
+            actions->start_program(handoff->target, handoff->command_line, actions->user);
+        handoff->target[0] = 0;
+    }
+}
+
+// The menu reads "data/" relative to its working folder; started from
+// elsewhere (a desktop link, another folder's shell), it looks beside its
+// own program file.
+static void launcher_find_data(void)
+{
+    if (sys_is_folder("data"))
+        return;
+    char folder[1024];
+    if (sys_program_folder(folder, sizeof folder) && sys_change_folder(folder) && sys_is_folder("data"))
+        return;
+    host_log(HOST_LOG_ERROR, "No \"data\" folder in the working folder or beside the program");
+}
+
+int32_t launcher_main(void)
+{
+    launcher_find_data();
+    production_table_init();
+
+    volatile int32_t backdrop_stop = 0;
+    sys_thread_t backdrop = sys_thread_start(launcher_backdrop_thread, (void*)&backdrop_stop, 0);
+    music_stream_open(jukebox_tracks[0]);
+
+    menu_handoff_t handoff;
+    launcher_loop(&handoff, &launcher_real_actions);
+
+    music_stream_close();
+    production_table_free();
+    sys_atomic_store(&backdrop_stop, 1);
+    if (backdrop)
+        sys_thread_join(backdrop);
+    return 0;
+}
