@@ -107,6 +107,13 @@ int32_t sys_process_run(const char* program, const char* command_line, const cha
         return 0;
     }
     sys_process_plan_choose_program(plan);
+    // A missing program is named as such even when its folder (the child's
+    // working folder) is missing too, which the child would find first.
+    if (access(plan->argv[0], F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        free(plan);
+        sys_process_set_reason(reason, reason_size, "%s", "no such program");
+        return 0;
+    }
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {

@@ -41,6 +41,15 @@ int32_t sys_process_run(const char* program, const char* command_line, const cha
         sys_process_set_reason(reason, reason_size, "no such program");
         return 0;
     }
+    // A missing program is named as such even when its folder (the child's
+    // working folder) is missing too, which CreateProcessA reports first.
+    if (GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD missing = GetLastError();
+        if (missing == ERROR_FILE_NOT_FOUND || missing == ERROR_PATH_NOT_FOUND) {
+            sys_process_set_reason(reason, reason_size, "no such program");
+            return 0;
+        }
+    }
     // CreateProcessA may write into the command line, so it gets a copy.
     char* writable_line = nullptr;
     if (command_line) {
