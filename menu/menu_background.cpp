@@ -1,6 +1,7 @@
 #include "menu/menu_background.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "menu/menu_image.h"
@@ -13,6 +14,7 @@ bool menu_clouds_load(menu_clouds_t* clouds)
     for (int32_t i = 0; i < 3; i++)
         ok &= menu_image_load(&clouds->clouds[i], menu_cloud_paths[i], MENU_CLOUD_SIZE, MENU_CLOUD_SIZE);
     ok &= menu_image_load(&clouds->palette, "data/palette.tga", MENU_PALETTE_SIZE, MENU_PALETTE_SIZE);
+    menu_clouds_prepare(clouds);
     return ok;
 }
 
@@ -21,12 +23,55 @@ void menu_clouds_free(menu_clouds_t* clouds)
     for (int32_t i = 0; i < 3; i++)
         image_free(&clouds->clouds[i]);
     image_free(&clouds->palette);
+    free(clouds->red1);
+    free(clouds->palette_t);
+    clouds->red1 = clouds->red2 = clouds->green2 = clouds->green3 = nullptr;
+    clouds->palette_t = nullptr;
+}
+
+static void menu_clouds_plane(uint8_t* plane, const image_t* image, int32_t shift)
+{
+    for (int32_t i = 0; i < MENU_CLOUD_SIZE * MENU_CLOUD_SIZE; i++)
+        plane[i] = (uint8_t)(image->pixels[i] >> shift);
+}
+
+bool menu_clouds_prepare(menu_clouds_t* clouds)
+{
+    free(clouds->red1);
+    free(clouds->palette_t);
+    clouds->red1 = clouds->red2 = clouds->green2 = clouds->green3 = nullptr;
+    clouds->palette_t = nullptr;
+    for (int32_t i = 0; i < 3; i++)
+        if (!clouds->clouds[i].pixels)
+            return false;
+    if (!clouds->palette.pixels)
+        return false;
+    const size_t plane = MENU_CLOUD_SIZE * MENU_CLOUD_SIZE;
+    uint8_t* planes = (uint8_t*)malloc(4 * plane);
+    uint32_t* transposed = (uint32_t*)malloc(sizeof(uint32_t) * MENU_PALETTE_SIZE * MENU_PALETTE_SIZE);
+    if (!planes || !transposed) {
+        free(planes);
+        free(transposed);
+        return false;
+    }
+    clouds->red1 = planes;
+    clouds->red2 = planes + plane;
+    clouds->green2 = planes + 2 * plane;
+    clouds->green3 = planes + 3 * plane;
+    menu_clouds_plane(clouds->red1, &clouds->clouds[0], 0);
+    menu_clouds_plane(clouds->red2, &clouds->clouds[1], 0);
+    menu_clouds_plane(clouds->green2, &clouds->clouds[1], 8);
+    menu_clouds_plane(clouds->green3, &clouds->clouds[2], 8);
+    for (int32_t v = 0; v < MENU_PALETTE_SIZE; v++)
+        for (int32_t u = 0; u < MENU_PALETTE_SIZE; u++)
+            transposed[v + MENU_PALETTE_SIZE * u] = clouds->palette.pixels[u + MENU_PALETTE_SIZE * v];
+    clouds->palette_t = transposed;
+    return true;
 }
 
 bool menu_clouds_ready(const menu_clouds_t* clouds)
 {
-    return clouds->clouds[0].pixels && clouds->clouds[1].pixels && clouds->clouds[2].pixels &&
-           clouds->palette.pixels;
+    return clouds->red1 && clouds->palette_t;
 }
 
 // Single precision throughout; the sines and cosines are taken in double of
@@ -143,15 +188,20 @@ void menu_fill_ellipse_add(uint8_t* layer, int32_t w, int32_t h, int32_t cx, int
     }
 }
 
+// A trail drops by 1 (1 becomes 0) and grows by blob x 18 / 255 where a blob
+// glows, up to 255. Written without branches in 16-bit steps so that it runs
+// on whole vectors: a blob of 0 adds 0, a grown trail is below 255 - e
+// exactly when the sum stays below 255, and for the products up to
+// 255 x 18 the division by 255 is ((product + 1) x 257) >> 16.
 void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
-        int32_t t = trail[i] > 1 ? trail[i] - 1 : 0;
-        if (blobs[i] > 0) {
-            const int32_t e = blobs[i] * 18 / 255;
-            t = t < 255 - e ? t + e : 255;
-        }
-        trail[i] = (uint8_t)t;
+        const uint16_t t = trail[i];
+        const uint16_t faded = (uint16_t)(t - (t > 0));
+        const uint16_t product = (uint16_t)(blobs[i] * 18 + 1);
+        const uint16_t glow = (uint16_t)(((uint32_t)product * 257u) >> 16);
+        const uint16_t grown = (uint16_t)(faded + glow);
+        trail[i] = (uint8_t)(grown < 255 ? grown : 255);
     }
 }
 
@@ -162,16 +212,22 @@ void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clo
         return;
     const int32_t k = 255 - (((255 - level) * (255 - level)) >> 8);
     for (int32_t y = 0; y < MENU_HEIGHT; y++) {
+        uint32_t* row = pixels + y * MENU_WIDTH;
+        const uint8_t* glow = trail + y * MENU_WIDTH;
+        const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
         for (int32_t x = 0; x < MENU_WIDTH; x++) {
-            const int32_t i = y * MENU_WIDTH + x;
-            if ((pixels[i] & 0xFFFFFF) != 0)
+            if ((row[x] & 0xFFFFFF) != 0)
                 continue;
-            const uint32_t c = menu_cloud_colour(clouds, phase, 2 * x, 2 * y);
-            const uint32_t bright = (uint32_t)((trail[i] * k) >> 8);
+            const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
+            if (bright == 0) {
+                row[x] = 0;
+                continue;
+            }
+            const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
             const uint32_t r = ((c & 0xFF) * bright) >> 8;
             const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
             const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
-            pixels[i] = r | (g << 8) | (b << 16);
+            row[x] = r | (g << 8) | (b << 16);
         }
     }
 }

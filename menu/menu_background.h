@@ -16,33 +16,74 @@ enum {
     MENU_BLOB_CENTRE_Y = 45,
 };
 
-// "data/clouds1.tga" .. "data/clouds3.tga" and "data/palette.tga".
+// "data/clouds1.tga" .. "data/clouds3.tga" and "data/palette.tga", and
+// what the pattern reads of them, prepared at load: the four channels it
+// uses as byte planes, and the palette stored row for column, since the
+// pattern walks the palette's rows as it walks along a screen row.
 typedef struct menu_clouds_t {
     image_t clouds[3];
     image_t palette;
+    uint8_t* red1;         // 256 x 256: red of clouds1
+    uint8_t* red2;         // red of clouds2
+    uint8_t* green2;       // green of clouds2
+    uint8_t* green3;       // green of clouds3
+    uint32_t* palette_t;   // 512 x 512: palette_t[v + 512 u] = palette[u + 512 v]
 } menu_clouds_t;
 
-// Loads the four pictures; a missing or too small one is replaced by black
-// of the right size (one log line each). Returns false when any was replaced.
+// Loads the four pictures and prepares them; a missing or too small one is
+// replaced by black of the right size (one log line each). Returns false
+// when any was replaced.
 bool menu_clouds_load(menu_clouds_t* clouds);
 void menu_clouds_free(menu_clouds_t* clouds);
-// Whether all four pictures hold pixels (false only when memory ran out).
+// Prepares the planes from the pictures (menu_clouds_load does it); false
+// when memory ran out, and the pattern then draws nothing.
+bool menu_clouds_prepare(menu_clouds_t* clouds);
+// Whether the pattern can be drawn.
 bool menu_clouds_ready(const menu_clouds_t* clouds);
 
-// The cloud pattern's palette colour at (x, y) for frame f.
-static inline uint32_t menu_cloud_colour(const menu_clouds_t* clouds, int32_t f, int32_t x, int32_t y)
+// The cloud pattern along one row y of frame f: its four texture rows and
+// where the row starts in the palette.
+typedef struct menu_cloud_row_t {
+    const uint8_t* red1;   // rows (f + y) of red1, red2 and green3 ...
+    const uint8_t* red2;
+    const uint8_t* green3;
+    const uint8_t* green2; // ... and row (y - f) of green2
+    const uint32_t* palette_t;
+    int32_t f, u0, v0;
+} menu_cloud_row_t;
+
+static inline menu_cloud_row_t menu_cloud_row(const menu_clouds_t* clouds, int32_t f, int32_t y)
 {
-    const uint32_t* c1 = clouds->clouds[0].pixels;
-    const uint32_t* c2 = clouds->clouds[1].pixels;
-    const uint32_t* c3 = clouds->clouds[2].pixels;
-    const int32_t a = ((f + x) & 255) + 256 * ((f + y) & 255);
-    const int32_t r2 = (int32_t)(c2[a] & 0xFF);
-    const int32_t r1 = (int32_t)(c1[a] & 0xFF);
-    const int32_t g3 = (int32_t)((c3[((x - f) & 255) + 256 * ((f + y) & 255)] >> 8) & 0xFF);
-    const int32_t g2 = (int32_t)((c2[((x - f) & 255) + 256 * ((y - f) & 255)] >> 8) & 0xFF);
-    const int32_t u = f / 3 - ((r2 * g3) >> 10) + y;
-    const int32_t v = f / 2 + ((r1 * g2) >> 10) - x;
-    return clouds->palette.pixels[(u & 511) + 512 * (v & 511)];
+    menu_cloud_row_t row;
+    row.red1 = clouds->red1 + 256 * ((f + y) & 255);
+    row.red2 = clouds->red2 + 256 * ((f + y) & 255);
+    row.green3 = clouds->green3 + 256 * ((f + y) & 255);
+    row.green2 = clouds->green2 + 256 * ((y - f) & 255);
+    row.palette_t = clouds->palette_t;
+    row.f = f;
+    row.u0 = f / 3 + y;
+    row.v0 = f / 2;
+    return row;
+}
+
+// Where the pattern at x of the row reads the transposed palette: two cloud
+// lookups that scroll with the frame and two that scroll against it bend the
+// palette coordinates, which themselves drift with the frame.
+static inline uint32_t menu_cloud_index(const menu_cloud_row_t* row, int32_t x)
+{
+    const int32_t c1 = row->red2[(row->f + x) & 255];
+    const int32_t c2 = row->red1[(row->f + x) & 255];
+    const int32_t c3 = row->green3[(x - row->f) & 255];
+    const int32_t c4 = row->green2[(x - row->f) & 255];
+    const int32_t u = row->u0 - ((c1 * c3) >> 10);
+    const int32_t v = row->v0 + ((c2 * c4) >> 10) - x;
+    return (uint32_t)((v & 511) + 512 * (u & 511));
+}
+
+// The pattern's palette colour at x of the row.
+static inline uint32_t menu_cloud_at(const menu_cloud_row_t* row, int32_t x)
+{
+    return row->palette_t[menu_cloud_index(row, x)];
 }
 
 // Background state that lives for the whole process.

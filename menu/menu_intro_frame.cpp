@@ -78,12 +78,13 @@ static void menu_intro_draw_clouds(menu_intro_t* intro)
         return;
     for (int32_t y = 0; y < MENU_HEIGHT; y++) {
         uint32_t* row = intro->pixels + y * MENU_WIDTH;
+        const menu_cloud_row_t clouds_row = menu_cloud_row(&intro->clouds, intro->frame, y);
+        for (int32_t x = 0; x < MENU_WIDTH; x++)
+            row[x] = menu_cloud_at(&clouds_row, x);
+        if (intro->fade_in == 0)
+            continue;
         for (int32_t x = 0; x < MENU_WIDTH; x++) {
-            const uint32_t c = menu_cloud_colour(&intro->clouds, intro->frame, x, y);
-            if (intro->fade_in == 0) {
-                row[x] = c;
-                continue;
-            }
+            const uint32_t c = row[x];
             const uint32_t r = menu_intro_fade_channel(c & 0xFF, intro->fade_in);
             const uint32_t g = menu_intro_fade_channel((c >> 8) & 0xFF, intro->fade_in);
             const uint32_t b = menu_intro_fade_channel((c >> 16) & 0xFF, intro->fade_in);

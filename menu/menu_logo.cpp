@@ -144,25 +144,55 @@ static uint32_t menu_logo_dark(const uint32_t* saved, int32_t sx, int32_t sy, ui
     return r | (g << 8) | (b << 16);
 }
 
-static void menu_logo_darken(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
-                             int32_t y0, int32_t from, int32_t to)
+// The outline: every target around a logo pixel that is not fully
+// transparent (its 3 x 3 neighbourhood) gets the darkened picture, in the
+// logo's row order, so that where neighbourhoods overlap the later logo
+// pixel wins.
+static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                              int32_t y0)
 {
     for (int32_t y = 0; y < logo->height; y++) {
+        const int32_t sy = y0 + y;
+        if (sy < -1 || sy > MENU_HEIGHT)
+            continue;
+        const bool all_rows = sy >= 1 && sy <= MENU_HEIGHT - 2;
+        const uint32_t* source = logo->pixels + (size_t)y * (size_t)logo->width;
         for (int32_t x = 0; x < logo->width; x++) {
-            const uint32_t alpha = logo->pixels[y * logo->width + x] >> 24;
+            const uint32_t alpha = source[x] >> 24;
             if (alpha == 0)
                 continue;
-            const uint32_t dark = menu_logo_dark(saved, x0 + x, y0 + y, alpha);
-            for (int32_t dy = from; dy <= to; dy++) {
-                const int32_t ty = y0 + y + dy;
-                if (ty < 0 || ty >= MENU_HEIGHT)
-                    continue;
-                for (int32_t dx = from; dx <= to; dx++) {
-                    const int32_t tx = x0 + x + dx;
-                    if (tx >= 0 && tx < MENU_WIDTH)
-                        pixels[ty * MENU_WIDTH + tx] = dark;
-                }
+            const int32_t sx = x0 + x;
+            const uint32_t dark = menu_logo_dark(saved, sx, sy, alpha);
+            if (all_rows && sx >= 1 && sx <= MENU_WIDTH - 2) {
+                uint32_t* p = pixels + sy * MENU_WIDTH + sx;
+                p[-MENU_WIDTH - 1] = p[-MENU_WIDTH] = p[-MENU_WIDTH + 1] = dark;
+                p[-1] = p[0] = p[1] = dark;
+                p[MENU_WIDTH - 1] = p[MENU_WIDTH] = p[MENU_WIDTH + 1] = dark;
+                continue;
             }
+            for (int32_t ty = sy - 1; ty <= sy + 1; ty++)
+                for (int32_t tx = sx - 1; tx <= sx + 1; tx++)
+                    if (ty >= 0 && ty < MENU_HEIGHT && tx >= 0 && tx < MENU_WIDTH)
+                        pixels[ty * MENU_WIDTH + tx] = dark;
+        }
+    }
+}
+
+// The drop shadow: the darkened picture `offset` pixels right and down of
+// every logo pixel that is not fully transparent.
+static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                             int32_t y0, int32_t offset)
+{
+    for (int32_t y = 0; y < logo->height; y++) {
+        const int32_t ty = y0 + y + offset;
+        if (ty < 0 || ty >= MENU_HEIGHT)
+            continue;
+        const uint32_t* source = logo->pixels + (size_t)y * (size_t)logo->width;
+        for (int32_t x = 0; x < logo->width; x++) {
+            const uint32_t alpha = source[x] >> 24;
+            const int32_t tx = x0 + x + offset;
+            if (alpha != 0 && tx >= 0 && tx < MENU_WIDTH)
+                pixels[ty * MENU_WIDTH + tx] = menu_logo_dark(saved, x0 + x, y0 + y, alpha);
         }
     }
 }
@@ -235,7 +265,6 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
     if (!menu_logo_valid(drawn))
         return false;
     const menu_logo_t* logo = &logos[drawn];
-    memcpy(state->saved, pixels, sizeof state->saved);
     menu_logo_update_colour_phase(state, logo->flags);
 
     int32_t x0 = (MENU_WIDTH - logo->width) / 2;
@@ -268,11 +297,18 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
         y0 -= (int32_t)((1.0f - ease_elastic_out(show->timer / show->duration)) * 1.5f * d);
 
     if (logo->pixels) {
+        // The saved copy is read only under the logo, so only those rows
+        // are copied (before anything of the logo is drawn).
+        const int32_t first = y0 < 0 ? 0 : y0;
+        const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
+        if (first < last)
+            memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
+                   sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
         if (logo->flags & logo_flag_outline)
-            menu_logo_darken(logo, state->saved, pixels, x0, y0, -1, 1);
+            menu_logo_outline(logo, state->saved, pixels, x0, y0);
         const int32_t s = menu_logo_shadow_offset(logo->flags);
         if (s > 0)
-            menu_logo_darken(logo, state->saved, pixels, x0, y0, s, s);
+            menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
         menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
     }
 

@@ -35,6 +35,27 @@ uint32_t menu_shine_pixel(const uint32_t* shine, int32_t shine_width, int32_t t,
     return 0xFF000000u | r | (g << 8) | (b << 16);
 }
 
+// The pixel of every colour value: each level x 32, alpha 255.
+struct menu_preview_colours_t {
+    uint32_t pixel[512];
+    menu_preview_colours_t()
+    {
+        for (uint16_t v = 0; v < 512; v++)
+            pixel[v] = anim_value_to_pixel(v);
+    }
+};
+static const menu_preview_colours_t menu_preview_colours;
+
+// A picture pixel at column e, faded toward the screen edges.
+static uint32_t menu_preview_edge_pixel(uint16_t v, int32_t e)
+{
+    const uint32_t level = (uint32_t)menu_edge_level(e);
+    const uint32_t r = ((((uint32_t)(v >> 6) & 7) << 5) * level) >> 8;
+    const uint32_t g = ((((uint32_t)(v >> 3) & 7) << 5) * level) >> 8;
+    const uint32_t b = ((((uint32_t)v & 7) << 5) * level) >> 8;
+    return 0xFF000000u | r | (g << 8) | (b << 16);
+}
+
 void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine,
                        int32_t shine_width, int32_t t)
 {
@@ -49,23 +70,19 @@ void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const
     if (x + n > MENU_LAST_COLUMN)
         n = MENU_LAST_COLUMN - x;
 
+    // Columns x + j for j in [middle_from, middle_to) are at full brightness.
+    const int32_t middle_from = x > MENU_FADE_LEFT ? 0 : MENU_FADE_LEFT + 1 - x;
+    const int32_t middle_to = x + n < MENU_FADE_RIGHT ? n : MENU_FADE_RIGHT - x;
     for (int32_t i = 0; i < MENU_PREVIEW_HEIGHT; i++) {
         const uint16_t* src = frame + (i + MENU_FRAME_FIRST_ROW) * ANIM_PREVIEW_WIDTH + skip + MENU_FRAME_FIRST_COLUMN;
-        uint32_t* dst = pixels + (MENU_PREVIEW_TOP + i) * MENU_WIDTH;
-        for (int32_t j = 0; j < n; j++) {
-            const uint16_t v = src[j];
-            uint32_t r = (uint32_t)((v >> 6) & 7) << 5;
-            uint32_t g = (uint32_t)((v >> 3) & 7) << 5;
-            uint32_t b = (uint32_t)(v & 7) << 5;
-            const int32_t e = x + j;
-            const int32_t level = menu_edge_level(e);
-            if (level < 255) {
-                r = (r * (uint32_t)level) >> 8;
-                g = (g * (uint32_t)level) >> 8;
-                b = (b * (uint32_t)level) >> 8;
-            }
-            dst[e] = 0xFF000000u | r | (g << 8) | (b << 16);
-        }
+        uint32_t* dst = pixels + (MENU_PREVIEW_TOP + i) * MENU_WIDTH + x;
+        int32_t j = 0;
+        for (; j < n && j < middle_from; j++)
+            dst[j] = menu_preview_edge_pixel(src[j], x + j);
+        for (; j < middle_to; j++)
+            dst[j] = menu_preview_colours.pixel[src[j] & 511];
+        for (; j < n; j++)
+            dst[j] = menu_preview_edge_pixel(src[j], x + j);
     }
 
     for (int32_t k = x > 0 ? -1 : 0; k <= n; k++) {

@@ -12,33 +12,56 @@ static const uint8_t menu_dither[7][4][4] = {
     {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}},
 };
 
-// The reduced value of every channel value at each of the 16 dither
-// positions, worked out once from the rule above.
-struct menu_reduce_table_t {
-    uint8_t out[16][256];
-    menu_reduce_table_t()
+// The levels nest (each sets the bits of the one below), so every position
+// has a threshold: the first level that sets it. A channel u with remainder
+// r = u & 31 is at level (7 r) >> 5, which reaches threshold t exactly when
+// r >= ceil(32 t / 7). Each position thus needs one remainder to compare
+// with, the same for all three channels: the pass then works on whole
+// pixels with plain integer operations, which compilers turn into vector
+// code.
+struct menu_reduce_thresholds_t {
+    uint32_t rows[4][4]; // per (y mod 4, x mod 4): the remainder in each colour byte
+    menu_reduce_thresholds_t()
     {
-        for (int32_t pos = 0; pos < 16; pos++) {
-            for (int32_t u = 0; u < 256; u++) {
-                int32_t q = u >> 5;
-                const int32_t f = ((u - 32 * q) * 7) >> 5;
-                if (menu_dither[f][pos >> 2][pos & 3] && q < 7)
-                    q += 1;
-                out[pos][u] = (uint8_t)(36 * q);
+        for (int32_t y = 0; y < 4; y++) {
+            for (int32_t x = 0; x < 4; x++) {
+                int32_t level = 1; // 7: a position no level sets (there is none)
+                while (level < 7 && !menu_dither[level][y][x])
+                    level += 1;
+                const uint32_t remainder = (uint32_t)(32 * level + 6) / 7;
+                rows[y][x] = remainder * 0x010101u;
             }
         }
     }
 };
-static const menu_reduce_table_t menu_reduce_table;
+static const menu_reduce_thresholds_t menu_reduce_thresholds;
+
+// Per byte of the three colour bytes: q = u >> 5, one more when the
+// remainder reaches the threshold (never past 7), times 36. The guard bit
+// 0x80 keeps the subtraction from borrowing across bytes.
+static inline uint32_t menu_reduce_pixel(uint32_t p, uint32_t threshold)
+{
+    const uint32_t q = (p >> 5) & 0x070707u;
+    const uint32_t remainder = p & 0x1F1F1Fu;
+    const uint32_t reached = (((remainder | 0x808080u) - threshold) >> 7) & 0x010101u;
+    uint32_t level = q + reached;
+    level -= (level >> 3) & 0x010101u;
+    return (level << 5) + (level << 2);
+}
 
 void menu_reduce_colours(uint32_t* pixels, int32_t width, int32_t height)
 {
     for (int32_t y = 0; y < height; y++) {
         uint32_t* row = pixels + (size_t)y * (size_t)width;
-        for (int32_t x = 0; x < width; x++) {
-            const uint8_t* t = menu_reduce_table.out[((y & 3) << 2) | (x & 3)];
-            const uint32_t p = row[x];
-            row[x] = (uint32_t)t[p & 0xFF] | ((uint32_t)t[(p >> 8) & 0xFF] << 8) | ((uint32_t)t[(p >> 16) & 0xFF] << 16);
+        const uint32_t* t = menu_reduce_thresholds.rows[y & 3];
+        int32_t x = 0;
+        for (; x + 4 <= width; x += 4) {
+            row[x] = menu_reduce_pixel(row[x], t[0]);
+            row[x + 1] = menu_reduce_pixel(row[x + 1], t[1]);
+            row[x + 2] = menu_reduce_pixel(row[x + 2], t[2]);
+            row[x + 3] = menu_reduce_pixel(row[x + 3], t[3]);
         }
+        for (; x < width; x++)
+            row[x] = menu_reduce_pixel(row[x], t[x & 3]);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menu/menu_background.h"
+#include "tests/menu/menu_reference.h"
 
 namespace {
 
@@ -96,12 +97,12 @@ TEST(MenuTrail, FadesByOneAndGrowsWhereABlobGlows)
 
 TEST(MenuBackground, LevelCurveAndOnlyBlackPixels)
 {
-    // A palette of one colour and flat clouds, so every pixel reads it.
-    menu_clouds_t clouds = {};
-    std::vector<uint32_t> flat(256 * 256, 0), palette(512 * 512, 0xFF4080C0);
-    for (int32_t i = 0; i < 3; i++)
-        clouds.clouds[i] = {flat.data(), 256, 256};
-    clouds.palette = {palette.data(), 512, 512};
+    // A palette of one colour, so every pixel reads it.
+    menu_clouds_t clouds;
+    menu_reference_clouds(&clouds, 1);
+    for (int32_t i = 0; i < 512 * 512; i++)
+        clouds.palette.pixels[i] = 0xFF4080C0;
+    ASSERT_TRUE(menu_clouds_prepare(&clouds));
     std::vector<uint32_t> pixels(MENU_WIDTH * MENU_HEIGHT, 0);
     std::vector<uint8_t> trail(MENU_WIDTH * MENU_HEIGHT, 255);
     pixels[1] = 0x00000001;
@@ -121,6 +122,7 @@ TEST(MenuBackground, LevelCurveAndOnlyBlackPixels)
     menu_background_draw(pixels.data(), trail.data(), &clouds, 7, 128);
     // k = 255 - (127 x 127 >> 8) = 192; brightness 64 x 192 >> 8 = 48; C0 x 48 >> 8 = 36.
     EXPECT_EQ(pixels[5] & 0xFF, 36u);
+    menu_clouds_free(&clouds);
 }
 
 TEST(MenuBlobs, GlowAroundTheirCentre)

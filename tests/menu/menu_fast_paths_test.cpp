@@ -1,0 +1,165 @@
+// The main menu's per-pixel passes take shortcuts for speed (prepared
+// texture planes, a transposed palette, vector-friendly arithmetic, copies
+// of only what is read). Each must give exactly the pixels of its rule,
+// written out plainly in menu_reference.cpp, on random buffers.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <memory>
+#include <vector>
+
+#include "menu/menu_intro.h"
+#include "menu/menu_main.h"
+#include "tests/menu/menu_reference.h"
+
+namespace {
+
+std::vector<uint32_t> random_words(size_t count, uint32_t seed)
+{
+    std::vector<uint32_t> words(count);
+    uint32_t state = seed | 1;
+    for (uint32_t& w : words)
+        w = menu_reference_random(&state);
+    return words;
+}
+
+TEST(MenuFastPaths, BackgroundMatchesItsRule)
+{
+    menu_clouds_t clouds;
+    menu_reference_clouds(&clouds, 11);
+    std::vector<uint32_t> noise = random_words(MENU_WIDTH * MENU_HEIGHT, 5);
+    std::vector<uint8_t> trail(MENU_WIDTH * MENU_HEIGHT);
+    for (size_t i = 0; i < trail.size(); i++)
+        trail[i] = (noise[i] >> 8) % 3 == 0 ? 0 : (uint8_t)noise[i]; // some unlit
+    for (int32_t phase : {0, 1, 2, 1000, 77777})
+        for (int32_t level : {0, 1, 128, 255}) {
+            // Mostly black, some drawn, some black with only an alpha byte.
+            std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT);
+            for (size_t i = 0; i < fast.size(); i++)
+                fast[i] = noise[i] % 5 == 0 ? noise[i] : noise[i] % 7 == 0 ? 0xFF000000u : 0;
+            std::vector<uint32_t> slow = fast;
+            menu_background_draw(fast.data(), trail.data(), &clouds, phase, level);
+            menu_reference_background(slow.data(), trail.data(), &clouds, phase, level);
+            ASSERT_EQ(fast, slow) << "phase " << phase << ", level " << level;
+        }
+    menu_clouds_free(&clouds);
+}
+
+TEST(MenuFastPaths, IntroCloudsMatchTheirRule)
+{
+    auto intro = std::make_unique<menu_intro_t>();
+    menu_reference_clouds(&intro->clouds, 23);
+    intro->fade_out = 255;
+    std::vector<uint32_t> slow(MENU_WIDTH * MENU_HEIGHT);
+    for (int32_t frame : {1, 2, 3, 600, 12345})
+        for (int32_t fade_in : {255, 200, 128, 127, 60, 1, 0}) {
+            intro->frame = frame;
+            intro->fade_in = fade_in;
+            menu_intro_draw(intro.get());
+            menu_reference_intro_clouds(slow.data(), &intro->clouds, frame, fade_in);
+            ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
+                << "frame " << frame << ", fade-in " << fade_in;
+        }
+    menu_clouds_free(&intro->clouds);
+}
+
+TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)
+{
+    std::vector<uint8_t> fast, slow, blobs;
+    for (int32_t t = 0; t < 256; t++)
+        for (int32_t b = 0; b < 256; b++) {
+            fast.push_back((uint8_t)t);
+            blobs.push_back((uint8_t)b);
+        }
+    slow = fast;
+    menu_trail_update(fast.data(), blobs.data(), (int32_t)fast.size());
+    menu_reference_trail(slow.data(), blobs.data(), (int32_t)slow.size());
+    EXPECT_EQ(fast, slow);
+}
+
+TEST(MenuFastPaths, ReductionMatchesTheDitherTable)
+{
+    for (int32_t width : {(int32_t)MENU_WIDTH, 7, 421}) {
+        std::vector<uint32_t> fast = random_words((size_t)width * 9, 99 + width);
+        std::vector<uint32_t> slow = fast;
+        menu_reduce_colours(fast.data(), width, 9);
+        menu_reference_reduce(slow.data(), width, 9);
+        ASSERT_EQ(fast, slow) << "width " << width;
+    }
+    // Every channel value at every dither position.
+    std::vector<uint32_t> ramp(256 * 16);
+    for (uint32_t i = 0; i < ramp.size(); i++)
+        ramp[i] = (i / 16) * 0x010101u;
+    std::vector<uint32_t> slow = ramp;
+    menu_reduce_colours(ramp.data(), 16, 256);
+    menu_reference_reduce(slow.data(), 16, 256);
+    EXPECT_EQ(ramp, slow);
+}
+
+TEST(MenuFastPaths, PreviewMatchesItsRule)
+{
+    std::vector<uint32_t> words = random_words(210 * 141 + 700, 3);
+    std::vector<uint16_t> frame(210 * 141);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = (uint16_t)(words[i] & 511);
+    const uint32_t* shine = words.data() + frame.size();
+    for (int32_t x : {-200, -199, -137, -1, 0, 1, 63, 64, 100, 156, 157, 219, 220, 356, 418, 419}) {
+        std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT, 0x12345678), slow = fast;
+        menu_draw_preview(frame.data(), x, fast.data(), shine, 700, 4 * 1234);
+        menu_reference_preview(frame.data(), x, slow.data(), shine, 700, 4 * 1234);
+        ASSERT_EQ(fast, slow) << "x " << x;
+    }
+}
+
+// A whole logo draw at rest, against outline, shadow and paint written out
+// plainly over a full copy of the buffer. The logos are larger than the
+// screen in both directions, so every edge clips.
+TEST(MenuFastPaths, LogoMatchesItsRule)
+{
+    struct {
+        int32_t width, height;
+        uint64_t flags;
+    } cases[] = {
+        {600, 520, logo_flag_outline | logo_flag_shadow_2},
+        {300, 60, logo_flag_outline},
+        {419, 89, logo_flag_shadow_4},
+        {430, 100, logo_flag_outline | logo_flag_shadow_1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> picture = random_words((size_t)(c.width * c.height), 17 + c.width);
+        for (size_t i = 0; i < picture.size(); i++) {
+            const uint32_t a = picture[i] >> 24;
+            // Plenty of fully transparent, opaque and colour-key pixels.
+            if (a < 64)
+                picture[i] &= 0x00FFFFFF;
+            else if (a < 128)
+                picture[i] |= 0xFF000000;
+            else if (a < 140)
+                picture[i] = (picture[i] & 0xFF000000) | 0xFF00FF;
+        }
+        menu_logo_t logos[MENU_LOGO_COUNT] = {};
+        logos[0] = {picture.data(), nullptr, c.width, c.height, c.flags, "random"};
+        auto state = std::make_unique<menu_logo_state_t>();
+        menu_rand_t generator = {1};
+        menu_logo_setup(state.get(), &generator);
+        std::vector<uint32_t> shine(640, 0);
+        std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 41);
+        std::vector<uint32_t> saved = fast, slow = fast;
+        menu_logo_draw(state.get(), logos, fast.data(), shine.data());
+
+        const int32_t x0 = (MENU_WIDTH - c.width) / 2, y0 = (MENU_LOGO_BAND - c.height) / 2;
+        const int32_t shadow = c.flags & logo_flag_shadow_1   ? 1
+                               : c.flags & logo_flag_shadow_2 ? 2
+                               : c.flags & logo_flag_shadow_4 ? 4
+                                                              : 0;
+        if (c.flags & logo_flag_outline)
+            menu_reference_darken(&logos[0], saved.data(), slow.data(), x0, y0, true, 0);
+        if (shadow)
+            menu_reference_darken(&logos[0], saved.data(), slow.data(), x0, y0, false, shadow);
+        menu_reference_paint(&logos[0], saved.data(), slow.data(), x0, y0);
+        ASSERT_EQ(fast, slow) << c.width << " x " << c.height;
+    }
+}
+
+} // namespace
