@@ -108,6 +108,8 @@ bool anim_open_sized(anim_t* anim, const char* path, int32_t width, int32_t heig
 {
     size_t size = 0;
     uint8_t* bytes = media_read_file(path, &size);
+    if (bytes && size == 0)
+        host_logf(HOST_LOG_WARNING, "Animation \"%s\": the file holds no frames", path);
     return anim_open_memory(anim, bytes, size, width, height, path);
 }
 

@@ -38,6 +38,7 @@ typedef struct anim_t {
 // Reads the file and allocates a black 210 x 141 frame (the previews).
 // A missing or unreadable file logs one line, returns false and leaves an
 // animation without records that keeps showing black; anim_close is still due.
+// An empty file logs one line too and opens as an animation without records.
 bool anim_open(anim_t* anim, const char* path);
 // The same for any frame size (420 x 283 for the hexfall show).
 bool anim_open_sized(anim_t* anim, const char* path, int32_t width, int32_t height);

@@ -12,8 +12,7 @@ bool menu_hexfall_open(menu_hexfall_t* player, const char* show_path)
         anim_close(&player->show);
         return false;
     }
-    if (anim_at_end(&player->show)) {
-        host_logf(HOST_LOG_ERROR, "Can't play \"%s\": the file holds no frames", show_path);
+    if (anim_at_end(&player->show)) { // an empty file, named by anim_open_sized
         anim_close(&player->show);
         return false;
     }
