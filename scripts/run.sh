@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the anthology and starts it. Without a display it runs inside Xvfb
-# and writes a screenshot every few seconds into screenshots/.
+# Builds the anthology and starts the launcher, `menu`, from its install
+# tree. Without a display it runs inside Xvfb (RUN_SCREEN, 1024x768 by
+# default: the CRT emulator in software is slow at large sizes) and writes a
+# screenshot every few seconds into screenshots/.
 # RUN_SECONDS=n stops a headless run after n seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,10 +14,9 @@ cmake --build "$build" -j"$(nproc)"
 
 tree="$build/anthology"
 program="$tree/menu"
-[ -x "$program" ] || program="$build/bin/host_sample"
 
 if [ -n "${DISPLAY:-}" ]; then
-  cd "$tree" 2>/dev/null || cd "$build"
+  cd "$tree"
   exec "$program"
 fi
 
@@ -24,9 +25,10 @@ mkdir -p "$shots"
 echo "No display: running inside Xvfb, screenshots go to $shots"
 export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 seconds="${RUN_SECONDS:-0}"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+screen="${RUN_SCREEN:-1024x768}"
+xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
   program="$1"; shots="$2"; seconds="$3"; tree="$4"
-  cd "$tree" 2>/dev/null || cd "$(dirname "$program")"
+  cd "$tree"
   "$program" & pid=$!
   start=$(date +%s); n=0
   while kill -0 "$pid" 2>/dev/null; do
