@@ -38,18 +38,11 @@ void menu_hexfall_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer)
 static int32_t menu_hexfall_show(host_t* host, bool with_crt)
 {
     host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);
-    frame_pacer_t* pacer = frame_pacer_create();
-    if (!pacer) {
-        host_log(HOST_LOG_ERROR, "Hexfall player: no frame timer");
+    menu_stage_t stage;
+    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR : MENU_NO_EMULATOR, "Hexfall player"))
         return 0;
-    }
-    frame_pacer_set_rate(pacer, 60);
-    crtsim_t* crt = with_crt ? menu_crt_create(menu_frame_image_decode()) : nullptr;
-    host_yield(host);
-    menu_hexfall_run(host, crt, pacer);
-    if (crt)
-        crtsim_destroy(crt);
-    frame_pacer_destroy(pacer);
+    menu_hexfall_run(host, stage.crt, stage.pacer);
+    menu_stage_close(&stage);
     return 0;
 }
 

@@ -18,7 +18,7 @@ void menu_more_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer, menu_hando
 
     if (!menu_more_load(more, handoff))
         return;
-    host_sound_open(host, MENU_MORE_SOUND_FRAMES, pcm_loop_callback, &more->music);
+    host_sound_open(host, MENU_SOUND_FRAMES, pcm_loop_callback, &more->music);
     menu_more_start(more, handoff, crt != nullptr, menu_rand_process());
 
     while (host_yield(host) && !more->done) {
@@ -37,20 +37,14 @@ void menu_more_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer, menu_hando
 
 static int32_t menu_more_screen_proc(host_t* host, menu_handoff_t* handoff, bool with_crt)
 {
-    host_set_scale_mode(host, 0);
-    frame_pacer_t* pacer = frame_pacer_create();
-    if (!pacer) {
-        host_log(HOST_LOG_ERROR, "More screen: out of memory for the frame pacer");
+    host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);
+    menu_stage_t stage;
+    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR : MENU_NO_EMULATOR, "More screen")) {
         menu_more_leave(handoff);
         return 0;
     }
-    frame_pacer_set_rate(pacer, 60);
-    crtsim_t* crt = with_crt ? menu_crt_create(menu_frame_image_decode()) : nullptr;
-    host_yield(host);
-    menu_more_run(host, crt, pacer, handoff);
-    if (crt)
-        crtsim_destroy(crt);
-    frame_pacer_destroy(pacer);
+    menu_more_run(host, stage.crt, stage.pacer, handoff);
+    menu_stage_close(&stage);
     return 0;
 }
 

@@ -25,7 +25,6 @@ enum {
     MENU_MORE_SCENE_HEIGHT = 200,
     MENU_MORE_SCENE_LEFT = 54, // where the scene sits in the presented buffer
     MENU_MORE_SCENE_TOP = 38,
-    MENU_MORE_SOUND_FRAMES = 5840,
 
     // The landscape: at least this big; its rows 0-119 fill scene rows 40-159.
     MENU_MORE_LAND_WIDTH = 960,

@@ -29,18 +29,11 @@ void menu_notdeadyet_run(host_t* host, crtsim_fixed_t* crt, frame_pacer_t* pacer
 
 static int32_t menu_notdeadyet_show(host_t* host, bool with_crt)
 {
-    frame_pacer_t* pacer = frame_pacer_create();
-    if (!pacer) {
-        host_log(HOST_LOG_ERROR, "Not-dead-yet screen: no frame timer");
+    menu_stage_t stage;
+    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR_FIXED : MENU_NO_EMULATOR, "Not-dead-yet screen"))
         return 0;
-    }
-    frame_pacer_set_rate(pacer, 60);
-    crtsim_fixed_t* crt = with_crt ? menu_crt_fixed_create() : nullptr;
-    host_yield(host);
-    menu_notdeadyet_run(host, crt, pacer);
-    if (crt)
-        crtsim_fixed_destroy(crt);
-    frame_pacer_destroy(pacer);
+    menu_notdeadyet_run(host, stage.crt_fixed, stage.pacer);
+    menu_stage_close(&stage);
     return 0;
 }
 

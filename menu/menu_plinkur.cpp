@@ -25,18 +25,12 @@ void menu_plinkur_run(host_t* host, crtsim_fixed_t* crt, frame_pacer_t* pacer, m
 static int32_t menu_plinkur_show(host_t* host, menu_handoff_t* handoff, bool with_crt)
 {
     host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);
-    frame_pacer_t* pacer = frame_pacer_create();
-    if (!pacer) {
-        host_log(HOST_LOG_ERROR, "Plinkur language selection: no frame timer");
+    menu_stage_t stage;
+    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR_FIXED : MENU_NO_EMULATOR,
+                         "Plinkur language selection"))
         return 0;
-    }
-    frame_pacer_set_rate(pacer, 60);
-    crtsim_fixed_t* crt = with_crt ? menu_crt_fixed_create() : nullptr;
-    host_yield(host);
-    menu_plinkur_run(host, crt, pacer, handoff);
-    if (crt)
-        crtsim_fixed_destroy(crt);
-    frame_pacer_destroy(pacer);
+    menu_plinkur_run(host, stage.crt_fixed, stage.pacer, handoff);
+    menu_stage_close(&stage);
     return 0;
 }
 

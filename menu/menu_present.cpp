@@ -62,3 +62,30 @@ void menu_hide_pointer(host_t* host)
     const uint32_t transparent = 0;
     host_set_pointer_image(host, 1, 1, &transparent, 0, 0);
 }
+
+bool menu_stage_open(menu_stage_t* stage, host_t* host, menu_emulator_kind kind, const char* screen)
+{
+    *stage = {};
+    stage->pacer = frame_pacer_create();
+    if (!stage->pacer) {
+        host_logf(HOST_LOG_ERROR, "%s: no frame timer", screen);
+        return false;
+    }
+    frame_pacer_set_rate(stage->pacer, 60);
+    if (kind == MENU_EMULATOR)
+        stage->crt = menu_crt_create(menu_frame_image_decode());
+    else if (kind == MENU_EMULATOR_FIXED)
+        stage->crt_fixed = menu_crt_fixed_create();
+    host_yield(host);
+    return true;
+}
+
+void menu_stage_close(menu_stage_t* stage)
+{
+    if (stage->crt)
+        crtsim_destroy(stage->crt);
+    if (stage->crt_fixed)
+        crtsim_fixed_destroy(stage->crt_fixed);
+    frame_pacer_destroy(stage->pacer);
+    *stage = {};
+}

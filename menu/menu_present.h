@@ -6,6 +6,7 @@
 
 #include "display/crtsim.h"
 #include "display/crtsim_fixed.h"
+#include "host/frame_pacer.h"
 #include "host/host.h"
 
 enum {
@@ -36,3 +37,23 @@ void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixel
 void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t width, int32_t height);
 // A 1 x 1 fully transparent pointer with hot spot (0, 0).
 void menu_hide_pointer(host_t* host);
+
+// What a special screen's procedure sets up around its run: a pacer at 60
+// frames per second and, in a CRT variant, the emulator it uses.
+typedef enum menu_emulator_kind {
+    MENU_NO_EMULATOR = 0,
+    MENU_EMULATOR = 1,       // crtsim with the decoded television frame
+    MENU_EMULATOR_FIXED = 2, // crtsim_fixed with the raw television frame
+} menu_emulator_kind;
+
+typedef struct menu_stage_t {
+    frame_pacer_t* pacer;
+    crtsim_t* crt;             // MENU_EMULATOR, when it could be created
+    crtsim_fixed_t* crt_fixed; // MENU_EMULATOR_FIXED, when it could be created
+} menu_stage_t;
+
+// Creates the pacer and the emulator of `kind` (a screen runs plainly when
+// it cannot be created), then yields once. Returns false, with one log line
+// naming `screen` and nothing left to close, when there is no pacer.
+bool menu_stage_open(menu_stage_t* stage, host_t* host, menu_emulator_kind kind, const char* screen);
+void menu_stage_close(menu_stage_t* stage);

@@ -121,20 +121,12 @@ std::unique_ptr<menu_hexfall_t> new_player()
     return std::unique_ptr<menu_hexfall_t>(new menu_hexfall_t());
 }
 
-host_event_t press(int32_t key)
-{
-    host_event_t e = {};
-    e.kind = HOST_EVENT_PRESS;
-    e.data.i[0] = key;
-    return e;
-}
-
 // The frame loop's passes with Escape at pass `escape_at` (-1: never): how
 // many records were shown and where the cursor was after each.
 std::vector<size_t> play(menu_hexfall_t* player, int32_t escape_at = -1)
 {
     std::vector<size_t> cursors;
-    const host_event_t escape = press(HOST_KEY_ESCAPE);
+    const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     for (int32_t pass = 0; pass < 1000; pass++) {
         const bool key = pass == escape_at;
         if (!menu_hexfall_update(player, key ? &escape : nullptr, key ? 1 : 0))
@@ -209,7 +201,7 @@ TEST(HexfallShow, TheFrameLoopAllocatesNothing)
     auto player = new_player();
     const auto wide = record({{0, 255}, {0, 255}, {200, 100}}, std::vector<uint16_t>(610, GREY_VALUE));
     ASSERT_TRUE(menu_hexfall_open(player.get(), write_show({wide, still, wide, still}).c_str()));
-    const host_event_t keys[2] = {press(HOST_KEY_SPACE), press(HOST_KEY_LEFT)};
+    const host_event_t keys[2] = {menu_test_press(HOST_KEY_SPACE), menu_test_press(HOST_KEY_LEFT)};
     allocations = 0;
     counting = true;
     int32_t passes = 0;

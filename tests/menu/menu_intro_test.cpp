@@ -10,14 +10,6 @@
 
 namespace {
 
-host_event_t press(int32_t key)
-{
-    host_event_t e = {};
-    e.kind = HOST_EVENT_PRESS;
-    e.data.i[0] = key;
-    return e;
-}
-
 // Runs the intro's frame logic as menu_intro_run does, without drawing.
 // `keys` maps a frame number (from 1) to its key presses; the music is at
 // `frame_samples` per frame. Returns the number of frames drawn (capped).
@@ -34,7 +26,7 @@ int32_t intro_frames(std::map<int32_t, std::vector<int32_t>> keys, int32_t frame
     for (int32_t frame = 1; frame <= 3000; frame++) {
         std::vector<host_event_t> events;
         for (int32_t key : keys[frame])
-            events.push_back(press(key));
+            events.push_back(menu_test_press(key));
         if (!menu_intro_update(&intro, events.data(), (int32_t)events.size()))
             break;
         menu_intro_tick(&intro, frame * frame_samples);

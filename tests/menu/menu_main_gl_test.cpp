@@ -14,29 +14,6 @@
 
 namespace {
 
-// Another test's window may hold the focus, and an inactive host drops key
-// presses, so each press comes as the user's would: activate, then press.
-void push_press(SDL_Scancode key)
-{
-    SDL_Event focus = {};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = key;
-    SDL_PushEvent(&e);
-}
-
-void push_close()
-{
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&e);
-}
-
 struct MenuMainGl : testing::Test {
     static void SetUpTestSuite()
     {
@@ -69,16 +46,16 @@ void drive(menu_handoff_t* handoff, std::vector<SDL_Scancode> keys, bool close, 
         SDL_Delay(10);
     for (int32_t waited = 0; !*stop && __atomic_load_n(&handoff->intro_pending, __ATOMIC_ACQUIRE); waited++) {
         if (waited % 300 == 0)
-            push_press(SDL_SCANCODE_SPACE);
+            menu_test_push_press(SDL_SCANCODE_SPACE);
         SDL_Delay(10);
     }
     wait_frames(2, stop);
     for (SDL_Scancode key : keys) {
-        push_press(key);
+        menu_test_push_press(key);
         wait_frames(3, stop);
     }
     if (close)
-        push_close();
+        menu_test_push_close();
 }
 
 TEST_F(MenuMainGl, IntroThenKeysInOrderThenALaunch)

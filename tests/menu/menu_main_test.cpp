@@ -11,21 +11,6 @@
 
 namespace {
 
-host_event_t press(int32_t key)
-{
-    host_event_t e = {};
-    e.kind = HOST_EVENT_PRESS;
-    e.data.i[0] = key;
-    return e;
-}
-
-host_event_t release(int32_t key)
-{
-    host_event_t e = press(key);
-    e.kind = HOST_EVENT_RELEASE;
-    return e;
-}
-
 // A run as it starts from a record, with the production table filled.
 struct main_fixture : testing::Test {
     static void SetUpTestSuite()
@@ -66,11 +51,11 @@ TEST_F(MenuMainInput, MovesWithoutWrapping)
         int32_t selection;
         const char* why;
     } cases[] = {
-        {3, {press(HOST_KEY_RIGHT), press(HOST_KEY_RIGHT)}, 5, "two Rights in one frame move two entries"},
-        {0, {press(HOST_KEY_LEFT)}, 0, "Left at entry 0 changes nothing"},
-        {11, {press(HOST_KEY_RIGHT)}, 11, "Right at entry 11 changes nothing"},
-        {4, {release(HOST_KEY_RIGHT), press(HOST_KEY_LEFT)}, 3, "only presses count"},
-        {4, {press(HOST_KEY_RIGHT), press(HOST_KEY_TAB), press(HOST_KEY_RIGHT)}, 5,
+        {3, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_RIGHT)}, 5, "two Rights in one frame move two entries"},
+        {0, {menu_test_press(HOST_KEY_LEFT)}, 0, "Left at entry 0 changes nothing"},
+        {11, {menu_test_press(HOST_KEY_RIGHT)}, 11, "Right at entry 11 changes nothing"},
+        {4, {menu_test_release(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_LEFT)}, 3, "only presses count"},
+        {4, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_TAB), menu_test_press(HOST_KEY_RIGHT)}, 5,
          "Tab ends the frame's keys: Right, Tab, Right moves one"},
     };
     for (const auto& c : cases) {
@@ -83,26 +68,26 @@ TEST_F(MenuMainInput, MovesWithoutWrapping)
 TEST_F(MenuMainInput, TabTogglesThePresentation)
 {
     begin(2);
-    EXPECT_EQ(keys({press(HOST_KEY_TAB)}), MENU_INPUT_TOGGLED);
+    EXPECT_EQ(keys({menu_test_press(HOST_KEY_TAB)}), MENU_INPUT_TOGGLED);
     EXPECT_EQ(menu->plain, 1);
     EXPECT_EQ(handoff.plain_display, 0) << "the record learns the mode only from a launch";
-    keys({press(HOST_KEY_TAB)});
+    keys({menu_test_press(HOST_KEY_TAB)});
     EXPECT_EQ(menu->plain, 0);
 }
 
 TEST_F(MenuMainInput, EntryZeroIsArmedByTheFirstEnter)
 {
     begin(0);
-    keys({press(HOST_KEY_RETURN), press(HOST_KEY_RETURN)});
+    keys({menu_test_press(HOST_KEY_RETURN), menu_test_press(HOST_KEY_RETURN)});
     EXPECT_FALSE(menu->leaving) << "the first Enter arms and ends the frame's keys";
-    keys({press(HOST_KEY_RIGHT)});
-    keys({press(HOST_KEY_LEFT)});
-    keys({press(HOST_KEY_SPACE)});
+    keys({menu_test_press(HOST_KEY_RIGHT)});
+    keys({menu_test_press(HOST_KEY_LEFT)});
+    keys({menu_test_press(HOST_KEY_SPACE)});
     EXPECT_TRUE(menu->leaving) << "armed also after moving away and back";
     EXPECT_STREQ(handoff.target, "not_dead_yet");
 
     begin(5);
-    keys({press(HOST_KEY_RETURN)});
+    keys({menu_test_press(HOST_KEY_RETURN)});
     EXPECT_TRUE(menu->leaving) << "any other entry launches at once";
 }
 
@@ -130,7 +115,7 @@ TEST_F(MenuMainInput, LaunchWritesTheRecord)
         menu->bg_phase = 1234;
         menu->shine_phase = 77;
         menu->scroller.position = 4096;
-        keys({press(HOST_KEY_RETURN)});
+        keys({menu_test_press(HOST_KEY_RETURN)});
         EXPECT_STREQ(handoff.target, c.target);
         EXPECT_STREQ(handoff.command_line, c.command_line);
         EXPECT_EQ(handoff.quit, 0);
@@ -145,7 +130,7 @@ TEST_F(MenuMainInput, LaunchWritesTheRecord)
 TEST_F(MenuMainInput, EscapeAsksToQuitAndWritesNothingElse)
 {
     begin(6);
-    keys({press(HOST_KEY_RIGHT), press(HOST_KEY_ESCAPE)});
+    keys({menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_ESCAPE)});
     EXPECT_TRUE(menu->leaving);
     EXPECT_EQ(handoff.quit, 1);
     EXPECT_STREQ(handoff.target, "");
@@ -156,7 +141,7 @@ TEST_F(MenuMainInput, LKeyBringsTheNextLogoNow)
 {
     begin(0);
     world->logo.countdown = 300;
-    keys({press(HOST_KEY_L)});
+    keys({menu_test_press(HOST_KEY_L)});
     EXPECT_EQ(world->logo.countdown, 0);
 }
 

@@ -15,50 +15,28 @@
 
 namespace {
 
-// Another test's window may hold the focus, and an inactive host drops key
-// presses, so each event comes as the user's would: activate, then press.
-void push_focused(const SDL_Event& event)
-{
-    SDL_Event focus = {};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-    SDL_Event copy = event;
-    SDL_PushEvent(&copy);
-}
-
-SDL_Event key_down(SDL_Scancode key)
-{
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = key;
-    return e;
-}
-
-SDL_Event window_close()
-{
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    return e;
-}
+// A close request instead of a key.
+constexpr int32_t CLOSE = -1;
 
 // Sends the events every 100 ms until the screen returns, so events that
 // come before the window takes input are simply sent again. A screen that
 // has not returned after a minute is closed, and the test fails on the record.
-void keep_sending(std::vector<SDL_Event> events, std::atomic<bool>* stop)
+void keep_sending(std::vector<int32_t> keys, std::atomic<bool>* stop)
 {
     for (int32_t waited = 0; !*stop; waited += 100) {
         SDL_Delay(100);
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             continue;
-        for (const SDL_Event& event : waited < 60000 ? events : std::vector<SDL_Event>{window_close()})
-            push_focused(event);
+        for (int32_t key : waited < 60000 ? keys : std::vector<int32_t>{CLOSE}) {
+            if (key == CLOSE)
+                menu_test_push_close();
+            else
+                menu_test_push_press(key);
+        }
     }
 }
 
-void run_screen(host_proc proc, menu_handoff_t* handoff, std::vector<SDL_Event> events)
+void run_screen(host_proc proc, menu_handoff_t* handoff, std::vector<int32_t> events)
 {
     std::atomic<bool> stop{false};
     std::thread sender(keep_sending, events, &stop);
@@ -84,7 +62,7 @@ TEST(MenuMoreRun, PlainWalksLeftAndPicksTheFirstItemOfItsFloor)
     // From the start at x = 911 on the lower floor, walking left passes item
     // 0 (upper floor) and reaches item 1 at x = 864, however fast frames come.
     menu_handoff_t handoff = fresh_record(-1, 0);
-    run_screen(menu_more_plain_proc, &handoff, {key_down(SDL_SCANCODE_LEFT), key_down(SDL_SCANCODE_SPACE)});
+    run_screen(menu_more_plain_proc, &handoff, {SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE});
     EXPECT_EQ(handoff.guest_selection, 1);
     EXPECT_EQ(handoff.guest_state, 1) << "facing left";
     EXPECT_STREQ(handoff.target, "steem\\Steem32D3D.exe");
@@ -99,7 +77,7 @@ TEST(MenuMoreRun, CrtWalksRightAndPicksWithTheCrtProgram)
     // Back in front of item 9, facing left: Right turns the character and
     // Space picks the item before it has walked out of its zone.
     menu_handoff_t handoff = fresh_record(9, 1);
-    run_screen(menu_more_proc, &handoff, {key_down(SDL_SCANCODE_RIGHT), key_down(SDL_SCANCODE_SPACE)});
+    run_screen(menu_more_proc, &handoff, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_SPACE});
     EXPECT_EQ(handoff.guest_selection, 9);
     EXPECT_EQ(handoff.guest_state, 0) << "facing right";
     EXPECT_STREQ(handoff.target, "steem\\SteemCRT.exe");
@@ -113,7 +91,7 @@ TEST(MenuMoreRun, ClosedWindowWritesNothing)
     menu_handoff_t handoff = fresh_record(4, 0);
     menu_handoff_t before;
     memcpy(&before, &handoff, sizeof before);
-    run_screen(menu_more_plain_proc, &handoff, {window_close()});
+    run_screen(menu_more_plain_proc, &handoff, {CLOSE});
     EXPECT_EQ(memcmp(&before, &handoff, sizeof before), 0);
 }
 

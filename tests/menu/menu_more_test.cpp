@@ -17,16 +17,6 @@
 
 namespace {
 
-host_event_t key_event(int32_t kind, int32_t key)
-{
-    host_event_t event = {};
-    event.kind = kind;
-    event.data.i[0] = key;
-    return event;
-}
-
-host_event_t press(int32_t key) { return key_event(HOST_EVENT_PRESS, key); }
-host_event_t release(int32_t key) { return key_event(HOST_EVENT_RELEASE, key); }
 
 int32_t entry_length(int32_t entry)
 {
@@ -127,17 +117,17 @@ TEST_F(MenuMore, WalksOnlyWithOneDirectionHeld)
         int32_t want_x, want_walk, want_facing;
         const char* why;
     } cases[] = {
-        {500, {press(HOST_KEY_RIGHT)}, 501, 15, 0, "Right held: one step right"},
-        {500, {press(HOST_KEY_LEFT)}, 499, 15, 1, "Left held: one step left"},
-        {500, {press(HOST_KEY_LEFT), release(HOST_KEY_LEFT)}, 500, 14, 1,
+        {500, {menu_test_press(HOST_KEY_RIGHT)}, 501, 15, 0, "Right held: one step right"},
+        {500, {menu_test_press(HOST_KEY_LEFT)}, 499, 15, 1, "Left held: one step left"},
+        {500, {menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)}, 500, 14, 1,
          "press and release in one frame: the release comes after the press"},
-        {500, {release(HOST_KEY_LEFT), press(HOST_KEY_LEFT)}, 499, 15, 1, "release then press: still held"},
-        {500, {press(HOST_KEY_LEFT), press(HOST_KEY_RIGHT)}, 500, 14, 1, "both held: no move"},
-        {500, {press(HOST_KEY_RIGHT), press(HOST_KEY_LEFT), release(HOST_KEY_LEFT)}, 501, 15, 0,
+        {500, {menu_test_release(HOST_KEY_LEFT), menu_test_press(HOST_KEY_LEFT)}, 499, 15, 1, "release then press: still held"},
+        {500, {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_RIGHT)}, 500, 14, 1, "both held: no move"},
+        {500, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)}, 501, 15, 0,
          "Left let go again: Right alone walks"},
-        {12, {press(HOST_KEY_LEFT)}, 12, 15, 1, "left end: stays, but the legs move"},
-        {948, {press(HOST_KEY_RIGHT)}, 948, 15, 0, "right end"},
-        {500, {press(HOST_KEY_UP), press(HOST_KEY_SPACE)}, 500, 14, 1, "other keys do not walk"},
+        {12, {menu_test_press(HOST_KEY_LEFT)}, 12, 15, 1, "left end: stays, but the legs move"},
+        {948, {menu_test_press(HOST_KEY_RIGHT)}, 948, 15, 0, "right end"},
+        {500, {menu_test_press(HOST_KEY_UP), menu_test_press(HOST_KEY_SPACE)}, 500, 14, 1, "other keys do not walk"},
     };
     for (const auto& c : cases) {
         start(-1, 1);
@@ -153,11 +143,11 @@ TEST_F(MenuMore, HeldKeysLastUntilReleased)
 {
     start(-1, 1);
     place(500, false);
-    frame({press(HOST_KEY_RIGHT)});
+    frame({menu_test_press(HOST_KEY_RIGHT)});
     frame();
     frame();
     EXPECT_EQ(more->walker.x, 503);
-    frame({release(HOST_KEY_RIGHT)});
+    frame({menu_test_release(HOST_KEY_RIGHT)});
     frame();
     EXPECT_EQ(more->walker.x, 503);
 }
@@ -219,7 +209,7 @@ TEST_F(MenuMore, SpaceClimbsStairsAndPicksItems)
     for (const auto& c : cases) {
         start(-1, 1);
         place(c.x, c.upper);
-        frame({press(c.key)});
+        frame({menu_test_press(c.key)});
         EXPECT_EQ(more->floor_switch.countdown, c.climbs ? 39 : 0) << c.why;
         EXPECT_EQ(more->done, c.picked >= 0 ? 1 : 0) << c.why;
         EXPECT_EQ(handoff.guest_selection, c.picked) << c.why;
@@ -229,7 +219,7 @@ TEST_F(MenuMore, SpaceClimbsStairsAndPicksItems)
 TEST_F(MenuMore, FloorSwitchFadesOutSwapsInTheDarkAndFadesIn)
 {
     start(3, 1); // at the stairs of column 5, lower floor
-    frame({press(HOST_KEY_SPACE)});
+    frame({menu_test_press(HOST_KEY_SPACE)});
     struct {
         int32_t frame;
         int32_t level;
@@ -253,8 +243,8 @@ TEST_F(MenuMore, FloorSwitchFadesOutSwapsInTheDarkAndFadesIn)
         while (at < c.frame) {
             // Walking during the switch is allowed; the swap puts the
             // character back at the centre of the stairs.
-            frame(at == 1 ? std::vector<host_event_t>{press(HOST_KEY_RIGHT)}
-                          : at == 19 ? std::vector<host_event_t>{release(HOST_KEY_RIGHT)}
+            frame(at == 1 ? std::vector<host_event_t>{menu_test_press(HOST_KEY_RIGHT)}
+                          : at == 19 ? std::vector<host_event_t>{menu_test_release(HOST_KEY_RIGHT)}
                                      : std::vector<host_event_t>{});
             at += 1;
         }
@@ -501,13 +491,13 @@ TEST_F(MenuMore, ResultsInTheRecord)
         const char* command_line;
         const char* why;
     } cases[] = {
-        {1, 1, 0, {press(HOST_KEY_SPACE)}, 1, 0, 0, "steem\\SteemCRT.exe", content_guest_entries[1].command_line,
+        {1, 1, 0, {menu_test_press(HOST_KEY_SPACE)}, 1, 0, 0, "steem\\SteemCRT.exe", content_guest_entries[1].command_line,
          "pick with an emulator: the CRT program"},
-        {0, 1, 1, {press(HOST_KEY_RETURN)}, 1, 1, 0, "steem\\Steem32D3D.exe",
+        {0, 1, 1, {menu_test_press(HOST_KEY_RETURN)}, 1, 1, 0, "steem\\Steem32D3D.exe",
          content_guest_entries[1].command_line, "pick without one: the plain program; facing left"},
-        {1, 6, 0, {press(HOST_KEY_LEFT), press(HOST_KEY_SPACE)}, 6, 1, 0, "hexfall", "",
+        {1, 6, 0, {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_SPACE)}, 6, 1, 0, "hexfall", "",
          "the hexfall show, facing the way the character just walked"},
-        {1, 6, 0, {press(HOST_KEY_ESCAPE)}, -1, 1, 1, "untouched", "untouched", "Escape leaves guest mode"},
+        {1, 6, 0, {menu_test_press(HOST_KEY_ESCAPE)}, -1, 1, 1, "untouched", "untouched", "Escape leaves guest mode"},
     };
     for (const auto& c : cases) {
         menu_handoff_init(&handoff);
@@ -536,9 +526,9 @@ TEST_F(MenuMore, FramesWithoutAChoiceWriteNothing)
     memcpy(&before, &handoff, sizeof before);
     start(4, 0);
     // Walk past items and over the stairs without picking anything.
-    frame({press(HOST_KEY_RIGHT)});
+    frame({menu_test_press(HOST_KEY_RIGHT)});
     for (int32_t i = 0; i < 300; i++)
-        frame(i == 100 ? std::vector<host_event_t>{press(HOST_KEY_UP)} : std::vector<host_event_t>{});
+        frame(i == 100 ? std::vector<host_event_t>{menu_test_press(HOST_KEY_UP)} : std::vector<host_event_t>{});
     EXPECT_EQ(more->done, 0);
     EXPECT_EQ(memcmp(&before, &handoff, sizeof before), 0);
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-host_event_t event(int32_t kind, int32_t key)
-{
-    host_event_t e = {};
-    e.kind = kind;
-    e.data.i[0] = key;
-    return e;
-}
-
 TEST(NotDeadYetScreen, WhichEventsEndIt)
 {
     struct {
@@ -27,21 +19,21 @@ TEST(NotDeadYetScreen, WhichEventsEndIt)
         std::vector<host_event_t> events;
         bool last_frame;
     } cases[] = {
-        {"Escape", {event(HOST_EVENT_PRESS, HOST_KEY_ESCAPE)}, true},
-        {"Space", {event(HOST_EVENT_PRESS, HOST_KEY_SPACE)}, true},
-        {"Return", {event(HOST_EVENT_PRESS, HOST_KEY_RETURN)}, true},
+        {"Escape", {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_ESCAPE)}, true},
+        {"Space", {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_SPACE)}, true},
+        {"Return", {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_RETURN)}, true},
         {"a key that ends it after others in the same frame",
-         {event(HOST_EVENT_PRESS, HOST_KEY_LEFT), event(HOST_EVENT_PRESS, HOST_KEY_RETURN)},
+         {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_LEFT), menu_test_key(HOST_EVENT_PRESS, HOST_KEY_RETURN)},
          true},
         {"no events", {}, false},
-        {"other keys", {event(HOST_EVENT_PRESS, HOST_KEY_LEFT), event(HOST_EVENT_PRESS, HOST_KEY_TAB),
-                        event(HOST_EVENT_PRESS, HOST_KEY_L), event(HOST_EVENT_PRESS, HOST_KEY_UNMAPPED)},
+        {"other keys", {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_LEFT), menu_test_key(HOST_EVENT_PRESS, HOST_KEY_TAB),
+                        menu_test_key(HOST_EVENT_PRESS, HOST_KEY_L), menu_test_key(HOST_EVENT_PRESS, HOST_KEY_UNMAPPED)},
          false},
-        {"mouse buttons", {event(HOST_EVENT_PRESS, HOST_KEY_MOUSE_LEFT), event(HOST_EVENT_PRESS, HOST_KEY_MOUSE_RIGHT),
-                           event(HOST_EVENT_PRESS, HOST_KEY_MOUSE_MIDDLE), event(HOST_EVENT_DOUBLE_CLICK, 1)},
+        {"mouse buttons", {menu_test_key(HOST_EVENT_PRESS, HOST_KEY_MOUSE_LEFT), menu_test_key(HOST_EVENT_PRESS, HOST_KEY_MOUSE_RIGHT),
+                           menu_test_key(HOST_EVENT_PRESS, HOST_KEY_MOUSE_MIDDLE), menu_test_key(HOST_EVENT_DOUBLE_CLICK, 1)},
          false},
-        {"releasing a key that would end it", {event(HOST_EVENT_RELEASE, HOST_KEY_ESCAPE)}, false},
-        {"the character of Space", {event(HOST_EVENT_CHAR, ' ')}, false},
+        {"releasing a key that would end it", {menu_test_key(HOST_EVENT_RELEASE, HOST_KEY_ESCAPE)}, false},
+        {"the character of Space", {menu_test_key(HOST_EVENT_CHAR, ' ')}, false},
     };
     for (const auto& c : cases) {
         menu_notdeadyet_t screen = {};

@@ -18,19 +18,6 @@ namespace {
 
 constexpr int32_t SWEDISH = MENU_PLINKUR_SWEDISH, ENGLISH = MENU_PLINKUR_ENGLISH, CHOICE = MENU_PLINKUR_CHOICE;
 
-host_event_t event(int32_t kind, int32_t key)
-{
-    host_event_t e = {};
-    e.kind = kind;
-    e.data.i[0] = key;
-    return e;
-}
-
-host_event_t press(int32_t key)
-{
-    return event(HOST_EVENT_PRESS, key);
-}
-
 // The events of each frame, by frame number (the first frame is 1).
 typedef std::map<int32_t, std::vector<host_event_t>> keys_t;
 
@@ -94,7 +81,7 @@ protected:
 
 TEST_F(PlinkurScreen, PicturesFrameByFrame)
 {
-    const host_event_t left = press(HOST_KEY_LEFT), right = press(HOST_KEY_RIGHT);
+    const host_event_t left = menu_test_press(HOST_KEY_LEFT), right = menu_test_press(HOST_KEY_RIGHT);
     struct {
         const char* why;
         keys_t keys;
@@ -126,8 +113,8 @@ TEST_F(PlinkurScreen, PicturesFrameByFrame)
 
 TEST_F(PlinkurScreen, KeysAndTheRecord)
 {
-    const host_event_t left = press(HOST_KEY_LEFT), space = press(HOST_KEY_SPACE),
-                       enter = press(HOST_KEY_RETURN), escape = press(HOST_KEY_ESCAPE);
+    const host_event_t left = menu_test_press(HOST_KEY_LEFT), space = menu_test_press(HOST_KEY_SPACE),
+                       enter = menu_test_press(HOST_KEY_RETURN), escape = menu_test_press(HOST_KEY_ESCAPE);
     struct {
         const char* why;
         uint8_t plain;
@@ -155,8 +142,8 @@ TEST_F(PlinkurScreen, KeysAndTheRecord)
         {"releases, characters and mouse buttons do nothing",
          0,
          {{5,
-           {event(HOST_EVENT_RELEASE, HOST_KEY_SPACE), event(HOST_EVENT_CHAR, 32), press(HOST_KEY_MOUSE_LEFT),
-            press(HOST_KEY_MOUSE_RIGHT)}}},
+           {menu_test_key(HOST_EVENT_RELEASE, HOST_KEY_SPACE), menu_test_key(HOST_EVENT_CHAR, 32), menu_test_press(HOST_KEY_MOUSE_LEFT),
+            menu_test_press(HOST_KEY_MOUSE_RIGHT)}}},
          "",
          0},
     };

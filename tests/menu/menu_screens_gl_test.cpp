@@ -21,29 +21,6 @@
 
 namespace {
 
-// Another test's window may hold the focus, and an inactive host drops key
-// presses, so each press comes as the user's would: activate, then press.
-void push_press(SDL_Scancode key)
-{
-    SDL_Event focus = {};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = key;
-    SDL_PushEvent(&e);
-}
-
-void push_close()
-{
-    SDL_Event close = {};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&close);
-}
-
 // From another thread, every 100 ms while it lives: a press of `key` (none
 // for SDL_SCANCODE_UNKNOWN), and after `patience` a close request, so that
 // a screen that does not end as it should fails its test instead of hanging.
@@ -58,9 +35,9 @@ public:
                       continue;
                   if (std::chrono::steady_clock::now() > give_up) {
                       closed_ = true;
-                      push_close();
+                      menu_test_push_close();
                   } else if (key != SDL_SCANCODE_UNKNOWN) {
-                      push_press(key);
+                      menu_test_push_press(key);
                   }
               }
           })
@@ -158,7 +135,7 @@ int32_t probe_proc(host_t* host, void* user)
     real_tex_image = host->presenter.gl.TexImage2D;
     host->presenter.gl.TexImage2D = counting_tex_image;
     for (SDL_Scancode key : p->queued)
-        push_press(key);
+        menu_test_push_press(key);
     p->proc(host, &p->handoff);
     host->presenter.gl.TexImage2D = real_tex_image;
     p->scale_after = host->scale_mode;

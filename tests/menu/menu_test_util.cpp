@@ -6,7 +6,53 @@
 
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "host/host.h"
+
+host_event_t menu_test_key(int32_t kind, int32_t key)
+{
+    host_event_t event = {};
+    event.kind = kind;
+    event.data.i[0] = key;
+    return event;
+}
+
+host_event_t menu_test_press(int32_t key)
+{
+    return menu_test_key(HOST_EVENT_PRESS, key);
+}
+
+host_event_t menu_test_release(int32_t key)
+{
+    return menu_test_key(HOST_EVENT_RELEASE, key);
+}
+
+void menu_test_push_key(int32_t scancode, bool down)
+{
+    SDL_Event focus = {};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    SDL_Event key = {};
+    key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    key.key.keysym.scancode = (SDL_Scancode)scancode;
+    SDL_PushEvent(&key);
+}
+
+void menu_test_push_press(int32_t scancode)
+{
+    menu_test_push_key(scancode, true);
+}
+
+void menu_test_push_close(void)
+{
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+}
 
 bool menu_test_enter_tree(void)
 {

@@ -6,6 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "host/host_events.h"
+
+// Host events as a screen's frame takes them.
+host_event_t menu_test_key(int32_t kind, int32_t key);
+host_event_t menu_test_press(int32_t key);
+host_event_t menu_test_release(int32_t key);
+
+// SDL events pushed from another thread into a running host_run, as a
+// user's would come: another test's window may hold the focus and an
+// inactive host drops key presses, so the window is activated first.
+void menu_test_push_key(int32_t scancode, bool down);
+void menu_test_push_press(int32_t scancode);
+void menu_test_push_close(void);
+
 // Makes the generated anthology folder (with its "data/") the working
 // folder, as the menu program runs; returns false when it is missing.
 bool menu_test_enter_tree(void);
