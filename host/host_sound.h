@@ -79,7 +79,7 @@ typedef struct host_sound_t {
     int32_t fill_lock_ready;
 } host_sound_t;
 
-// Step 18 of host_run: open the platform's sound device (failures only log).
+// Opens the platform's sound device while host_run builds the host (failures only log).
 void host_sound_device_open(struct host_t* host);
 // The same over the given device operations (tests use fake ones).
 void host_sound_device_open_with(struct host_t* host, const host_sound_device_ops_t* ops);
