@@ -1,6 +1,4 @@
-// Linux backend: pointer image, pointer position and confinement, windowed
-// placement accessors. SDL sizes windows by their client area, so the
-// windowed placement here is the client rectangle.
+// Linux backend: pointer image, pointer position and confinement.
 #include <stdlib.h>
 #include <string.h>
 
@@ -76,56 +74,4 @@ void host_release_pointer(host_t* host)
 {
     host->clip_active = 0;
     SDL_SetWindowMouseRect(host->platform->window, nullptr);
-}
-
-void host_set_client_size(host_t* host, int32_t width, int32_t height)
-{
-    host->windowed_width = width;
-    host->windowed_height = height;
-    if (!host->fullscreen)
-        SDL_SetWindowSize(host->platform->window, width, height);
-}
-
-int32_t host_client_width(host_t* host)
-{
-    if (host->fullscreen)
-        return host->windowed_width;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(host->platform->window, &w, &h);
-    return w;
-}
-
-int32_t host_client_height(host_t* host)
-{
-    if (host->fullscreen)
-        return host->windowed_height;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(host->platform->window, &w, &h);
-    return h;
-}
-
-void host_set_window_pos(host_t* host, int32_t x, int32_t y)
-{
-    host->windowed_x = x;
-    host->windowed_y = y;
-    if (!host->fullscreen)
-        SDL_SetWindowPosition(host->platform->window, x, y);
-}
-
-int32_t host_window_x(host_t* host)
-{
-    if (host->fullscreen)
-        return host->windowed_x;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(host->platform->window, &x, &y);
-    return x;
-}
-
-int32_t host_window_y(host_t* host)
-{
-    if (host->fullscreen)
-        return host->windowed_y;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(host->platform->window, &x, &y);
-    return y;
 }

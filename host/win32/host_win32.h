@@ -59,13 +59,18 @@ struct host_platform_t {
 // The window procedure of app_wc (host_win32_input.cpp).
 LRESULT CALLBACK host_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Window-geometry reactions routed from the window procedure
-// (host_win32_window.cpp).
+// (host_win32_display.cpp).
 void host_win32_on_size(host_t* host, WPARAM kind, int32_t width, int32_t height);
 void host_win32_on_position(host_t* host);
 // Confines the pointer to clip_rect again (host_win32_pointer.cpp).
 void host_win32_apply_confinement(host_t* host);
-// Step 5 of host_run: the pointer image from the system arrow.
+// The pointer image from the system arrow, taken when the host starts.
 void host_win32_load_system_arrow(host_t* host);
+// The pixel format and the GL context on the window's device context, made
+// current, swap interval 1 where the extension exists; false with one log
+// line (host_win32_gl.cpp). Closing releases the context and the library.
+bool host_win32_open_gl(host_t* host);
+void host_win32_close_gl(host_t* host);
 // Reads `name` from `module` as a function pointer of type T.
 template <typename T> T host_win32_proc(HMODULE module, const char* name)
 {

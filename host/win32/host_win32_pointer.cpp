@@ -1,5 +1,5 @@
 // Win32 backend: the pointer image (read from the system arrow at start),
-// pointer position and confinement, and the windowed placement accessors.
+// pointer position and confinement.
 #include <stdlib.h>
 #include <string.h>
 
@@ -209,102 +209,4 @@ void host_release_pointer(host_t* host)
 {
     host->clip_active = 0;
     ClipCursor(nullptr);
-}
-
-// ---- Windowed placement --------------------------------------------------------
-
-// Width and height the frame of a normal window adds to its client area.
-static void host_win32_frame_size(int32_t* w, int32_t* h)
-{
-    RECT r = {0, 0, 0, 0};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, FALSE);
-    *w = r.right - r.left;
-    *h = r.bottom - r.top;
-}
-
-static bool host_win32_normal_rect(host_t* host, RECT* r)
-{
-    WINDOWPLACEMENT placement;
-    memset(&placement, 0, sizeof placement);
-    placement.length = sizeof placement;
-    if (!host->platform->window || !GetWindowPlacement(host->platform->window, &placement))
-        return false;
-    *r = placement.rcNormalPosition;
-    return true;
-}
-
-void host_set_client_size(host_t* host, int32_t width, int32_t height)
-{
-    RECT r = {0, 0, width, height};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW | WS_VISIBLE, FALSE);
-    host->windowed_width = r.right - r.left;
-    host->windowed_height = r.bottom - r.top;
-    if (!host->fullscreen && host->platform->window)
-        SetWindowPos(host->platform->window, nullptr, 0, 0, host->windowed_width, host->windowed_height,
-                     SWP_NOMOVE | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-}
-
-static void host_win32_outer_size(host_t* host, int32_t* w, int32_t* h)
-{
-    RECT r;
-    if (!host->fullscreen && host_win32_normal_rect(host, &r)) {
-        *w = r.right - r.left;
-        *h = r.bottom - r.top;
-    } else {
-        *w = host->windowed_width;
-        *h = host->windowed_height;
-    }
-}
-
-int32_t host_client_width(host_t* host)
-{
-    int32_t w, h, fw, fh;
-    host_win32_outer_size(host, &w, &h);
-    host_win32_frame_size(&fw, &fh);
-    return w - fw;
-}
-
-int32_t host_client_height(host_t* host)
-{
-    int32_t w, h, fw, fh;
-    host_win32_outer_size(host, &w, &h);
-    host_win32_frame_size(&fw, &fh);
-    return h - fh;
-}
-
-void host_set_window_pos(host_t* host, int32_t x, int32_t y)
-{
-    host->windowed_x = x;
-    host->windowed_y = y;
-    HWND window = host->platform->window;
-    if (host->fullscreen || !window)
-        return;
-    WINDOWPLACEMENT placement;
-    memset(&placement, 0, sizeof placement);
-    placement.length = sizeof placement;
-    if (!GetWindowPlacement(window, &placement))
-        return;
-    RECT* r = &placement.rcNormalPosition;
-    const LONG w = r->right - r->left, h = r->bottom - r->top;
-    r->left = x;
-    r->top = y;
-    r->right = x + w;
-    r->bottom = y + h;
-    SetWindowPlacement(window, &placement);
-}
-
-int32_t host_window_x(host_t* host)
-{
-    RECT r;
-    if (!host->fullscreen && host_win32_normal_rect(host, &r))
-        return r.left;
-    return host->windowed_x;
-}
-
-int32_t host_window_y(host_t* host)
-{
-    RECT r;
-    if (!host->fullscreen && host_win32_normal_rect(host, &r))
-        return r.top;
-    return host->windowed_y;
 }

@@ -1,6 +1,7 @@
-// Win32 backend: paths, timer period, monitors, the app_wc window, WGL and
-// the display modes. OpenGL, the swap-interval extension and the shell's
-// folder lookup are loaded by name; a machine without them still starts.
+// Win32 backend: paths, timer period, the app_wc window and its messages,
+// title and counters. The shell's folder lookup is loaded by name; a machine
+// without it still starts. WGL is in host_win32_gl.cpp, monitors and display
+// modes in host_win32_display.cpp.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -85,80 +86,7 @@ void host_platform_end(host_t* host)
     host->platform = nullptr;
 }
 
-// ---- Monitors ------------------------------------------------------------------
-
-static BOOL CALLBACK host_win32_monitor_found(HMONITOR monitor, HDC, LPRECT rect, LPARAM data)
-{
-    host_t* host = (host_t*)data;
-    if (host->monitor_count >= HOST_MAX_MONITORS)
-        return FALSE;
-    MONITORINFOEXA info;
-    memset(&info, 0, sizeof info);
-    info.cbSize = sizeof info;
-    const char* name = GetMonitorInfoA(monitor, (MONITORINFO*)&info) ? info.szDevice : "";
-    host->platform->monitor_handles[host->monitor_count] = monitor;
-    host_add_monitor(host, name, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    return TRUE;
-}
-
-void host_platform_enumerate_monitors(host_t* host)
-{
-    host->monitor_count = 0;
-    EnumDisplayMonitors(nullptr, nullptr, host_win32_monitor_found, (LPARAM)host);
-}
-
-// ---- Window and GL -------------------------------------------------------------
-
-static bool host_win32_fail(const char* message)
-{
-    host_log(HOST_LOG_ERROR, message);
-    return false;
-}
-
-static bool host_win32_open_gl(host_t* host)
-{
-    host_platform_t* p = host->platform;
-    p->gl_library = LoadLibraryA("opengl32.dll");
-    if (!p->gl_library)
-        return host_win32_fail("Failed to load opengl32.dll");
-    p->wgl_get_proc_address = host_win32_proc<host_wgl_get_proc_address_fn>(p->gl_library, "wglGetProcAddress");
-    if (!p->wgl_get_proc_address)
-        return host_win32_fail("Failed to find wglGetProcAddress");
-    p->wgl_create_context = host_win32_proc<host_wgl_create_context_fn>(p->gl_library, "wglCreateContext");
-    if (!p->wgl_create_context)
-        return host_win32_fail("Failed to find wglCreateContext");
-    p->wgl_delete_context = host_win32_proc<host_wgl_delete_context_fn>(p->gl_library, "wglDeleteContext");
-    if (!p->wgl_delete_context)
-        return host_win32_fail("Failed to find wglDeleteContext");
-    p->wgl_make_current = host_win32_proc<host_wgl_make_current_fn>(p->gl_library, "wglMakeCurrent");
-    if (!p->wgl_make_current)
-        return host_win32_fail("Failed to find wglMakeCurrent");
-
-    PIXELFORMATDESCRIPTOR pfd;
-    memset(&pfd, 0, sizeof pfd);
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(p->device_context, &pfd);
-    if (format == 0 || !SetPixelFormat(p->device_context, format, &pfd))
-        return host_win32_fail("Failed to set pixel format");
-
-    p->gl_context = p->wgl_create_context(p->device_context);
-    if (!p->gl_context)
-        return host_win32_fail("Failed to create OpenGL context");
-    if (!p->wgl_make_current(p->device_context, p->gl_context))
-        return host_win32_fail("Failed to activate OpenGl Context");
-
-    p->wgl_swap_interval = (host_wgl_swap_interval_fn)host_platform_gl_extension(host, "wglSwapIntervalEXT");
-    if (p->wgl_swap_interval)
-        p->wgl_swap_interval(1);
-    return true;
-}
+// ---- Window ------------------------------------------------------------------
 
 bool host_platform_open_window(host_t* host, int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -182,8 +110,10 @@ bool host_platform_open_window(host_t* host, int32_t x, int32_t y, int32_t width
     p->window = CreateWindowExA(0, host_win32_class_name, nullptr, WS_OVERLAPPEDWINDOW, x, y,
                                 outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, p->instance,
                                 nullptr);
-    if (!p->window)
-        return host_win32_fail("Failed to create window.");
+    if (!p->window) {
+        host_log(HOST_LOG_ERROR, "Failed to create window.");
+        return false;
+    }
     p->device_context = GetDC(p->window);
     host->active = 1;
     host->minimized = 0;
@@ -197,15 +127,7 @@ void host_platform_close_window(host_t* host)
     host_platform_t* p = host->platform;
     if (!p)
         return;
-    if (p->gl_context) {
-        p->wgl_make_current(nullptr, nullptr);
-        p->wgl_delete_context(p->gl_context);
-        p->gl_context = nullptr;
-    }
-    if (p->gl_library)
-        FreeLibrary(p->gl_library);
-    p->gl_library = nullptr;
-    p->wgl_swap_interval = nullptr;
+    host_win32_close_gl(host);
     host_win32_release_images(p);
     if (p->device_context)
         ReleaseDC(p->window, p->device_context);
@@ -219,27 +141,6 @@ void host_platform_close_window(host_t* host)
     if (p->window_class)
         UnregisterClassA(host_win32_class_name, p->instance);
     p->window_class = 0;
-}
-
-// Some drivers answer a missing name with a small number instead of null.
-static void* host_win32_valid_proc(PROC proc)
-{
-    const intptr_t value = (intptr_t)(void*)proc;
-    if (value == 0 || value == 1 || value == 2 || value == 3 || value == -1)
-        return nullptr;
-    return (void*)proc;
-}
-
-void* host_platform_gl_export(host_t* host, const char* name)
-{
-    host_platform_t* p = host->platform;
-    return p->gl_library ? (void*)GetProcAddress(p->gl_library, name) : nullptr;
-}
-
-void* host_platform_gl_extension(host_t* host, const char* name)
-{
-    host_platform_t* p = host->platform;
-    return p->wgl_get_proc_address ? host_win32_valid_proc(p->wgl_get_proc_address(name)) : nullptr;
 }
 
 void host_platform_show(host_t* host)
@@ -290,90 +191,6 @@ void host_platform_message_box(const char* caption, const char* text)
     if (GetEnvironmentVariableA("MORVANE_NO_MESSAGE_BOX", nullptr, 0) > 0)
         return;
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
-}
-
-// ---- Display modes -------------------------------------------------------------
-
-static void host_win32_save_normal_rect(host_t* host, const WINDOWPLACEMENT* placement)
-{
-    const RECT* r = &placement->rcNormalPosition;
-    host->windowed_x = r->left;
-    host->windowed_y = r->top;
-    host->windowed_width = r->right - r->left;
-    host->windowed_height = r->bottom - r->top;
-}
-
-// Fullscreen is a borderless window over the monitor, not a mode change.
-void host_set_fullscreen(host_t* host, int32_t on)
-{
-    if (on == host->fullscreen)
-        return;
-    host->fullscreen = on;
-    HWND window = host->platform->window;
-    if (!window)
-        return;
-    const bool visible = IsWindowVisible(window) != 0;
-    WINDOWPLACEMENT placement;
-    memset(&placement, 0, sizeof placement);
-    placement.length = sizeof placement;
-    if (on) {
-        GetWindowPlacement(window, &placement);
-        if (visible) {
-            if (placement.showCmd == SW_SHOWMAXIMIZED)
-                ShowWindow(window, SW_RESTORE);
-            else
-                host_win32_save_normal_rect(host, &placement);
-        }
-        HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
-        int32_t index = 0;
-        for (int32_t i = 0; i < host->monitor_count; ++i)
-            if (host->platform->monitor_handles[i] == monitor)
-                index = i;
-        const host_monitor_t* m = &host->monitors[index];
-        host->fullscreen_width = m->width;
-        host->fullscreen_height = m->height;
-        SetWindowPos(window, nullptr, m->left, m->top, m->width, m->height, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-        SetWindowLongA(window, GWL_STYLE, visible ? WS_VISIBLE : 0);
-        SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    } else {
-        SetWindowLongA(window, GWL_STYLE, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0));
-        GetWindowPlacement(window, &placement);
-        placement.showCmd = visible ? SW_SHOW : SW_HIDE;
-        placement.rcNormalPosition.left = host->windowed_x;
-        placement.rcNormalPosition.top = host->windowed_y;
-        placement.rcNormalPosition.right = host->windowed_x + host->windowed_width;
-        placement.rcNormalPosition.bottom = host->windowed_y + host->windowed_height;
-        SetWindowPlacement(window, &placement);
-    }
-}
-
-void host_win32_on_size(host_t* host, WPARAM kind, int32_t width, int32_t height)
-{
-    if (kind == SIZE_MAXIMIZED) {
-        WINDOWPLACEMENT placement;
-        memset(&placement, 0, sizeof placement);
-        placement.length = sizeof placement;
-        if (GetWindowPlacement(host->platform->window, &placement))
-            host_win32_save_normal_rect(host, &placement);
-    }
-    if (host->presenter_ready)
-        quadview_resize(&host->presenter, width, height);
-}
-
-// Something outside resized the borderless window (a display change, a
-// system command): it becomes a normal window at the windowed placement.
-void host_win32_on_position(host_t* host)
-{
-    HWND window = host->platform->window;
-    RECT outer, client;
-    if (host->fullscreen && GetWindowRect(window, &outer) && GetClientRect(window, &client)) {
-        const int32_t w = outer.right - outer.left, h = outer.bottom - outer.top;
-        const bool frameless = w == client.right - client.left && h == client.bottom - client.top;
-        if (frameless && (w != host->fullscreen_width || h != host->fullscreen_height))
-            host_set_fullscreen(host, 0);
-    }
-    if (host->clip_active)
-        host_win32_apply_confinement(host);
 }
 
 void host_set_title(host_t* host, const char* text)
