@@ -107,7 +107,11 @@ void host_cancel_quit(host_t* host);
 // not change the line.
 void host_log(int32_t level, const char* message);
 void host_logf(int32_t level, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    // mingw-w64's C++ builds format with its own C99 printf (%zu and all),
+    // not with the system library's, whose rules the plain archetype checks.
+    __attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;

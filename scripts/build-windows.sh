@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs (32-bit x86, mingw-w64, static runtime)
-# into build/windows. The install tree is build/windows/bin; no DLL travels
-# with the programs. Extra arguments name the targets to build (default: the
-# programs and the Windows test programs).
+# into build/windows. The programs land in the install tree
+# build/windows/anthology (menu.exe, its data/ folder, the demo builds under
+# 15th_anniversary/), the host sample and test programs in build/windows/bin;
+# no DLL travels with them. Extra arguments name the targets to build
+# (default: the programs and the Windows test programs).
 # MORVANE_WINDOWS_ARCH=x86_64 builds the same sources as 64-bit programs into
 # build/windows-x86_64 (for Wine on machines that cannot run 32-bit code).
 set -euo pipefail
@@ -20,11 +22,12 @@ if ! command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
   exit 1
 fi
 
-# The content (pictures, music, television frames) is made by build-machine
-# programs: a native build makes it, the cross build compiles it in.
+# The content (pictures, animations, music, television frames) is made by
+# build-machine programs: a native build makes it, the cross build compiles
+# the demo's part in and the menu reads the rest from data/ beside it.
 native="$root/build/native-content"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF >/dev/null
-cmake --build "$native" --target content music -j"$(nproc)"
+cmake --build "$native" --target content music anim_content -j"$(nproc)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" -DMORVANE_TESTS=OFF \
@@ -34,7 +37,16 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(host_sample win32_tests Morvane2002 Morvane2002CRT)
+  targets=(host_sample win32_tests menu Morvane2002 Morvane2002CRT)
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
-echo "Windows programs in $build/bin"
+
+# menu.exe reads its data/ folder beside itself: a fresh copy of the native
+# build's, so that files the generators no longer make do not linger.
+tree="$build/anthology"
+mkdir -p "$tree"
+rm -rf "$tree/data.new"
+cp -R "$native/anthology/data" "$tree/data.new"
+rm -rf "$tree/data"
+mv "$tree/data.new" "$tree/data"
+echo "Windows programs in $tree, test programs in $build/bin"

@@ -8,7 +8,11 @@
 #   - the sample without opengl32.dll: the failure line and exit code 1;
 #   - the sample on GL 1.4: the fatal line, the message box, exit code 255;
 #   - a still picture from this build and from the Linux build (second
-#     argument, optional): the two screenshots must match pixel for pixel.
+#     argument, optional): the two screenshots must match pixel for pixel;
+#   - the launcher menu.exe in a small screen of its own, in a copy of the
+#     anthology tree where a stand-in takes the place of one production's
+#     program: the exact command line and working folder it is started with,
+#     a missing program's line, the menu back after each, Escape and code 0.
 # The 32-bit programs run where Wine can execute 32-bit code; elsewhere the
 # same sources are built and run as 64-bit programs.
 # Exit 77 (skipped) when mingw-w64, Wine, Xvfb or PulseAudio is missing.
@@ -34,7 +38,7 @@ fi
 
 start=$(date +%s)
 echo "== cross-building ($arch)"
-if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests Morvane2002 \
+if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests Morvane2002 menu \
     >/tmp/win32_build.$$.log 2>&1; then
   tail -40 /tmp/win32_build.$$.log
   rm -f /tmp/win32_build.$$.log
@@ -45,7 +49,8 @@ case "$arch" in
   i686) bin="$root/build/windows/bin" ;;
   x86_64) bin="$root/build/windows-x86_64/bin" ;;
 esac
-demo="$bin/../anthology/15th_anniversary/Morvane2002.exe"
+anthology="$bin/../anthology"
+demo="$anthology/15th_anniversary/Morvane2002.exe"
 
 work=$(mktemp -d /tmp/morvane-wine.XXXXXX)
 export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all
@@ -66,12 +71,32 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cat >"$work/session.sh" <<'EOF'
-set -uo pipefail
+# Both sessions below report through this.
+cat >"$work/check.sh" <<'EOF'
 failures=0
 check() { # name, condition result
   if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
+# Waits for a program that was told to end: the background job `pid`, which
+# writes its exit code to `code file`. One that still runs after `seconds`
+# is ended with all of Wine's programs. Sets `code` (the exit code, "killed"
+# or "none").
+await_exit() { # pid, seconds, name, code file
+  local pid=$1 seconds=$2
+  for _ in $(seq 1 $((seconds * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$3 still runs $seconds s after it was told to end"
+    "$server" -k
+    echo killed >"$4"
+  fi
+  wait "$pid"
+  code=$(cat "$4" 2>/dev/null || echo none)
+}
+EOF
+
+cat >"$work/session.sh" <<'EOF'
+set -uo pipefail
+. "$work/check.sh"
 # No Mono or Gecko for the new prefix: their installers would ask on screen.
 WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -99,14 +124,7 @@ window=$(xdotool search --class host_sample.exe 2>/dev/null | tail -1)
 [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 escape_sent=$(date +%s)
 xdotool key Escape
-for _ in $(seq 1 100); do kill -0 "$sample" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$sample" 2>/dev/null; then
-  echo "host_sample.exe still runs 10 s after Escape"
-  "$server" -k
-  echo killed >"$work/sample.code"
-fi
-wait "$sample"
-code=$(cat "$work/sample.code" 2>/dev/null || echo none)
+await_exit "$sample" 10 host_sample.exe "$work/sample.code"
 # The programs write text-mode lines (CR LF); the checks read them without CR.
 tr -d '\r' <"$work/sample.raw" >"$work/sample.out"
 echo "ended $(($(date +%s) - escape_sent)) s after Escape"
@@ -143,14 +161,7 @@ import -window root "$work/demo.png"
 window=$(xdotool search --name 'Morvane 15th Anniversary' 2>/dev/null | tail -1)
 [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
-for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$demo_pid" 2>/dev/null; then
-  echo "Morvane2002.exe still runs 10 s after Escape"
-  "$server" -k
-  echo killed >"$work/demo.code"
-fi
-wait "$demo_pid"
-code=$(cat "$work/demo.code" 2>/dev/null || echo none)
+await_exit "$demo_pid" 10 Morvane2002.exe "$work/demo.code"
 check "demo exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
 # 320 x 200 at scale 5 fills 1600 x 1000 at (160, 40); the lettering is bright.
 lit=$(convert "$work/demo.png" -crop 1600x1000+160+40 -format '%[fx:int(255*maxima)]' info:)
@@ -178,14 +189,7 @@ import -window root "$work/fatal.png"
 box=$(xdotool search --name 'Fatal Error!' 2>/dev/null | tail -1)
 [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
 xdotool key Return # the message box's OK
-for _ in $(seq 1 100); do kill -0 "$fatal" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$fatal" 2>/dev/null; then
-  echo "host_sample.exe still runs 10 s after the message box was answered"
-  "$server" -k
-  echo killed >"$work/fatal.code"
-fi
-wait "$fatal"
-code=$(cat "$work/fatal.code" 2>/dev/null || echo none)
+await_exit "$fatal" 10 host_sample.exe "$work/fatal.code"
 tr -d '\r' <"$work/fatal.raw" >"$work/fatal.out"
 cat "$work/fatal.out"
 check "exit code 255 on the fatal path (got $code)" "$([ "$code" = 255 ]; echo $?)"
@@ -235,8 +239,152 @@ fi
 exit $((failures > 0))
 EOF
 
-export wine server bin demo work linux_still
+# The launcher in a 640 x 480 screen of its own: its every frame goes through
+# the CRT emulator, which the software renderer draws far faster there than
+# full HD. It runs in a throw-away copy of the anthology tree in which the
+# stand-in takes the place of the CRT build of DOSBox (the production table's
+# entry 9); Steem (entry 1) is not there at all.
+cat >"$work/menu_session.sh" <<'EOF'
+set -uo pipefail
+. "$work/check.sh"
+tree="$work/anthology"
+cp -R "$anthology" "$tree"
+mkdir -p "$tree/dosbox" "$work/poll"
+cp "$bin/process_standin.exe" "$tree/dosbox/dosbox-crt.exe"
+# The stand-in records how it was started, after a pause that shows whether
+# the menu waits for it.
+export MORVANE_STANDIN_LOG="$work/standin.log" MORVANE_STANDIN_DELAY_MS=3000
+
+# Polls every 0.2 s until the command succeeds; false after `seconds`.
+wait_for() { # seconds, command...
+  local deadline=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
+    sleep 0.2
+  done
+}
+# grep -c reads to the end: an early exit would fail the pipe now and then.
+menu_lines() { tr -d '\r' <"$work/menu.raw"; }
+count_lines() { menu_lines | grep -c "$1"; }
+menu_has() { [ "$(count_lines "$1")" -gt 0 ]; }
+started_at_least() { [ "$(count_lines '^Application started')" -ge "$1" ]; }
+# The backdrop lies under every screen's window: the topmost visible window
+# of the program is the screen's.
+focus_menu() {
+  local window
+  window=$(xdotool search --onlyvisible --class menu.exe 2>/dev/null | tail -1)
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+}
+# What the screen shows: "crt" while the television frame reaches the edge,
+# "plain" for a picture in the middle with black all around it (the plain
+# presenter puts 420 x 300 at (110, 90)), "none" otherwise (nothing drawn).
+shown_mode() {
+  local shot="$work/poll/screen.png"
+  import -window root "$shot" 2>/dev/null || { echo none; return; }
+  local edge centre
+  edge=$(convert "$shot" -crop 110x480+0+0 -format '%[fx:int(255*maxima)]' info:)
+  centre=$(convert "$shot" -crop 420x300+110+90 -format '%[fx:int(255*mean)]' info:)
+  if [ "$edge" -gt 0 ]; then echo crt; elif [ "$centre" -ge 10 ]; then echo plain; else echo none; fi
+}
+mode_is() { [ "$(shown_mode)" = "$1" ]; }
+# The intro's clouds fill the picture brightly; the main menu's middle is
+# dark (about 40 of 255).
+intro_shown() {
+  import -window root "$work/poll/screen.png" 2>/dev/null &&
+    [ "$(convert "$work/poll/screen.png" -crop 400x300+120+90 -format '%[fx:int(255*mean)]' info:)" -ge 75 ]
+}
+# Tab switches the main menu between CRT and plain presentation and does
+# nothing anywhere else: presses Tab until the screen shows `mode`, twice and
+# two seconds apart (a Tab that lands late would show it only in passing).
+switch_to() { # crt or plain
+  local deadline=$(($(date +%s) + 180))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    focus_menu
+    xdotool key Tab
+    wait_for 10 mode_is "$1" && sleep 2 && mode_is "$1" && return 0
+  done
+  return 1
+}
+# A picture that changes with Tab shows the main menu taking keys (keys sent
+# before it runs, during the intro, are lost); back in CRT presentation, the
+# mode the checks expect.
+await_main_menu() { switch_to plain && switch_to crt; }
+press() { # key, times
+  for _ in $(seq 1 "$2"); do
+    xdotool key "$1"
+    sleep 0.4
+  done
+}
+
+echo "== menu.exe: intro, a missing program, a stand-in, Escape"
+menu_start=$(date +%s)
+# Started from the work folder: the program finds data/ beside itself.
+("$wine" "$tree/menu.exe" >"$work/menu.raw" 2>/dev/null; echo $? >"$work/menu.code") &
+menu_pid=$!
+wait_for 120 started_at_least 1
+check "Application started line" $?
+if wait_for 120 intro_shown; then
+  focus_menu
+  xdotool key Escape
+fi
+await_main_menu
+ready=$?
+check "main menu after the intro ($(($(date +%s) - menu_start)) s)" $ready
+
+# Entry 1: Steem, which is not there.
+press Right 1
+press Return 1
+wait_for 60 menu_has '^Could not start steem\\SteemCRT\.exe: no such program$'
+check "the missing program's line" $?
+wait_for 120 started_at_least 2
+check "main menu back after the missing program" $?
+await_main_menu
+check "main menu takes keys again" $?
+
+# Entry 9: DOSBox's CRT build, the stand-in.
+press Right 8
+press Return 1
+wait_for 60 test -s "$work/standin.log"
+check "stand-in started" $?
+wait_for 120 started_at_least 3
+check "main menu back after the stand-in" $?
+await_main_menu
+check "main menu takes keys after the stand-in" $?
+import -window root "$work/menu.png"
+xdotool key Escape
+await_exit "$menu_pid" 60 menu.exe "$work/menu.code"
+menu_lines >"$work/menu.out"
+cat "$work/menu.out"
+echo "stand-in: $(cat "$work/standin.log" 2>/dev/null)"
+check "menu exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
+[ "$(count_lines '^Application terminated [0-9:]\{8\} [0-9-]\{10\}\.$')" -eq 3 ] &&
+  tail -1 "$work/menu.out" | grep -q '^Application terminated'
+check "three screens, each ended with its Application terminated line" $?
+! grep -q 'data/' "$work/menu.out"
+check "every data file read (no line names one)" $?
+# CreateProcessA hands the tail over as the child's whole command line.
+[ -s "$work/standin.log" ] && [ "$(wc -l <"$work/standin.log")" -eq 1 ] &&
+  [ "$(cut -f2 "$work/standin.log")" = "args= -noconsole -conf dosbox-crt.conf" ]
+check "stand-in's command line exactly \" -noconsole -conf dosbox-crt.conf\"" $?
+grep -q '^cwd=.*\\anthology\\dosbox'$'\t' "$work/standin.log" 2>/dev/null
+check "stand-in's working folder is its own (dosbox)" $?
+# The menu's next screen starts once the stand-in has ended, 3 s after it
+# started: the seconds between the second screen's end and the third's start.
+seconds() { awk -F'[ :]' '{print $3 * 3600 + $4 * 60 + $5}'; }
+ended=$(grep '^Application terminated' "$work/menu.out" | sed -n 2p | seconds)
+restarted=$(grep '^Application started' "$work/menu.out" | sed -n 3p | seconds)
+waited=$(((restarted - ended + 86400) % 86400))
+check "menu waited for the stand-in ($waited s between the screens)" "$([ "$waited" -ge 3 ]; echo $?)"
+
+"$server" -k 2>/dev/null
+exit $((failures > 0))
+EOF
+
+export wine server bin demo anthology work linux_still
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/session.sh"
 result=$?
+xvfb-run -a -s "-screen 0 640x480x24" bash "$work/menu_session.sh"
+result=$((result | $?))
 echo "win32 tests under Wine ($arch) took $(($(date +%s) - start)) s"
 exit $result
