@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 extern "C" unsigned char *stbi_zlib_compress(unsigned char *data, int data_len, int *out_len, int quality);
@@ -134,18 +135,51 @@ bool cimg_write_file(const char *path, const void *data, size_t size)
     return fclose(f) == 0 && ok;
 }
 
-static bool cimg_write_png_channels(const cimg_t *img, const char *path, int comp)
+cimg_t cimg_load(const char *path)
 {
-    if (!img->px || !cimg_make_dirs_for(path)) return false;
-    std::vector<uint8_t> buf((size_t)img->w * img->h * comp);
-    for (int i = 0; i < img->w * img->h; i++)
-        for (int k = 0; k < comp; k++) buf[(size_t)i * comp + k] = img->px[i * 4 + k];
-    return stbi_write_png(path, img->w, img->h, comp, buf.data(), img->w * comp) != 0;
+    cimg_t img = {0, 0, nullptr};
+    int w = 0, h = 0, n = 0;
+    uint8_t *px = stbi_load(path, &w, &h, &n, 4);
+    if (!px) {
+        fprintf(stderr, "content: can't read \"%s\": %s\n", path, stbi_failure_reason());
+        return img;
+    }
+    // A copy in the record's own memory, so every picture is freed alike.
+    img = cimg_create(w, h);
+    if (img.px) memcpy(img.px, px, (size_t)w * h * 4);
+    else fprintf(stderr, "content: no memory for \"%s\"\n", path);
+    stbi_image_free(px);
+    return img;
 }
 
-bool cimg_write_png(const cimg_t *img, const char *path) { return cimg_write_png_channels(img, path, 4); }
-bool cimg_write_png_rgb(const cimg_t *img, const char *path) { return cimg_write_png_channels(img, path, 3); }
-bool cimg_write_png_grey(const cimg_t *img, const char *path) { return cimg_write_png_channels(img, path, 1); }
+bool cimg_write_png_channels(const cimg_t *img, const char *path, int channels, int level)
+{
+    if (!img->px || channels < 1 || channels > 4 || !cimg_make_dirs_for(path)) return false;
+    std::vector<uint8_t> buf((size_t)img->w * img->h * channels);
+    for (int i = 0; i < img->w * img->h; i++)
+        for (int k = 0; k < channels; k++) buf[(size_t)i * channels + k] = img->px[i * 4 + k];
+    // stb takes the effort as a global: set it for this file only.
+    int saved = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = level;
+    bool ok = stbi_write_png(path, img->w, img->h, channels, buf.data(), img->w * channels) != 0;
+    stbi_write_png_compression_level = saved;
+    return ok;
+}
+
+bool cimg_write_png(const cimg_t *img, const char *path)
+{
+    return cimg_write_png_channels(img, path, 4, CIMG_PNG_LEVEL);
+}
+
+bool cimg_write_png_rgb(const cimg_t *img, const char *path)
+{
+    return cimg_write_png_channels(img, path, 3, CIMG_PNG_LEVEL);
+}
+
+bool cimg_write_png_grey(const cimg_t *img, const char *path)
+{
+    return cimg_write_png_channels(img, path, 1, CIMG_PNG_LEVEL);
+}
 
 bool cimg_write_tga(const cimg_t *img, const char *path)
 {
@@ -197,8 +231,7 @@ int cimg_count_colours(const cimg_t *img)
 {
     std::map<uint32_t, int> seen;
     for (int i = 0; i < img->w * img->h; i++) {
-        const uint8_t *p = img->px + i * 4;
-        seen[(uint32_t)p[0] << 16 | p[1] << 8 | p[2]] = 1;
+        seen[cimg_rgb_word(img->px + i * 4)] = 1;
         if (seen.size() > 100000) break;
     }
     return (int)seen.size();
@@ -216,7 +249,7 @@ bool cimg_write_png_paletted(const cimg_t *img, const char *path)
         raw.push_back(0);
         for (int x = 0; x < img->w; x++) {
             const uint8_t *p = cimg_at(img, x, y);
-            uint32_t key = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+            uint32_t key = cimg_rgb_word(p);
             auto it = index.find(key);
             int idx;
             if (it == index.end()) {

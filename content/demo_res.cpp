@@ -26,22 +26,11 @@ static void demo_flatten_on_black(cimg_t *img)
 
 static void demo_logo(content_ctx_t *c)
 {
-    logo_style_t s;
-    memset(&s, 0, sizeof s);
-    s.type = typeset_default("MORVANE", 5.2f, 4.6f);
-    s.type.roundness = 0.3f;
-    s.type.margin = 0;
+    static const ramp_def_t face = {6, {0, 0.45f, 0.5f, 0.55f, 0.8f, 1},
+                                     {0x3050E0, 0xC0E8FF, 0xFFFFFF, 0x602080, 0xE060C0, 0xFFD0F0}};
+    logo_style_t s = logo_chrome("MORVANE", 5.2f, 4.6f, &face, 3, 0x6040C0, 0x180830);
     s.type.spacing = 1.2f;
-    s.fill = LOGO_FILL_CHROME;
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 0.8f, 1};
-    static const uint32_t rgb[] = {0x3050E0, 0xC0E8FF, 0xFFFFFF, 0x602080, 0xE060C0, 0xFFD0F0};
-    s.ramp = ramp_make(6, pos, rgb);
     s.bevel = 2;
-    s.bevel_light = 0.85f;
-    s.extrude_dx = 1; s.extrude_dy = 1; s.extrude_depth = 3;
-    static const float spos[] = {0, 1};
-    static const uint32_t srgb[] = {0x6040C0, 0x180830};
-    s.side = ramp_make(2, spos, srgb);
     s.outline = 1.5f; s.outline_rgb = 0x0A0A18;
     cimg_t g = logo_render(&s);
     cimg_t out = cimg_create(286, 42);
@@ -65,9 +54,8 @@ static void demo_title(content_ctx_t *c)
     s.type.roundness = 0.2f;
     s.type.margin = 0;
     s.fill = LOGO_FILL_RAMP;
-    static const float pos[] = {0, 1};
-    static const uint32_t rgb[] = {0xFFFFFF, 0xE0E0E0};
-    s.ramp = ramp_make(2, pos, rgb);
+    static const ramp_def_t face = {2, {0, 1}, {0xFFFFFF, 0xE0E0E0}};
+    s.ramp = ramp_make(&face);
     s.bevel = 2;
     s.bevel_light = 0.35f;
     cimg_t g = logo_render(&s);
@@ -189,15 +177,8 @@ static void demo_icon(content_ctx_t *c)
                 col_t col = col_lerp(col_hex(0x2040C0), col_hex(0x80D0FF), (float)y / size);
                 if (cov > 0) cimg_put(&img, x, y, col, (int)(cov * 255));
             }
-        logo_style_t s;
-        memset(&s, 0, sizeof s);
-        s.type = typeset_default("M", size / 11.0f, size / 11.0f);
-        s.type.margin = 0;
-        s.type.roundness = 0.3f;
-        s.fill = LOGO_FILL_CHROME;
-        static const float pos[] = {0, 0.5f, 0.55f, 1};
-        static const uint32_t rgb[] = {0xFFFFFF, 0xFFFFFF, 0xC08040, 0xFFE0A0};
-        s.ramp = ramp_make(4, pos, rgb);
+        static const ramp_def_t face = {4, {0, 0.5f, 0.55f, 1}, {0xFFFFFF, 0xFFFFFF, 0xC08040, 0xFFE0A0}};
+        logo_style_t s = logo_chrome("M", size / 11.0f, size / 11.0f, &face, 0, 0, 0); // flat: no extrusion
         s.outline = 1; s.outline_rgb = 0x000020;
         cimg_t m = logo_render(&s);
         cimg_over(&img, &m, (size - m.w) / 2, (size - m.h) / 2);

@@ -4,12 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-uint32_t hash_u32(uint32_t x)
-{
-    x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
-    return x;
-}
-
 static float noise_lattice(int x, int y, int period, uint32_t seed)
 {
     x = ((x % period) + period) % period;
@@ -38,51 +32,6 @@ float noise_fbm(float x, float y, int octaves, int period, uint32_t seed)
         x *= 2; y *= 2; period *= 2; amp *= 0.5f;
     }
     return sum / norm;
-}
-
-col_t col_hex(uint32_t rgb) { return col_make(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f); }
-col_t col_lerp(col_t a, col_t b, float t) { return col_make(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t); }
-col_t col_scale(col_t a, float k) { return col_make(a.r * k, a.g * k, a.b * k); }
-col_t col_add(col_t a, col_t b) { return col_make(a.r + b.r, a.g + b.g, a.b + b.b); }
-
-col_t col_hsv(float h, float s, float v)
-{
-    h = h - floorf(h);
-    float hh = h * 6;
-    int i = (int)hh;
-    float f = hh - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (i % 6) {
-    case 0: return col_make(v, t, p);
-    case 1: return col_make(q, v, p);
-    case 2: return col_make(p, v, t);
-    case 3: return col_make(p, q, v);
-    case 4: return col_make(t, p, v);
-    default: return col_make(v, p, q);
-    }
-}
-
-void cimg_put(cimg_t *img, int x, int y, col_t c, int a) { cimg_set(img, x, y, col_byte(c.r), col_byte(c.g), col_byte(c.b), a); }
-void cimg_mix(cimg_t *img, int x, int y, col_t c, float a) { cimg_blend(img, x, y, col_byte(c.r), col_byte(c.g), col_byte(c.b), (int)(a * 255 + 0.5f)); }
-
-ramp_t ramp_make(int n, const float *pos, const uint32_t *rgb)
-{
-    ramp_t r;
-    memset(&r, 0, sizeof r);
-    r.n = n > 12 ? 12 : n;
-    for (int i = 0; i < r.n; i++) { r.pos[i] = pos[i]; r.col[i] = col_hex(rgb[i]); }
-    return r;
-}
-
-col_t ramp_at(const ramp_t *r, float t)
-{
-    if (r->n == 0) return col_make(0, 0, 0);
-    if (t <= r->pos[0]) return r->col[0];
-    for (int i = 1; i < r->n; i++)
-        if (t <= r->pos[i]) {
-            float span = r->pos[i] - r->pos[i - 1];
-            return col_lerp(r->col[i - 1], r->col[i], span > 0 ? (t - r->pos[i - 1]) / span : 1.0f);
-        }
-    return r->col[r->n - 1];
 }
 
 fld_t fld_create(int w, int h)

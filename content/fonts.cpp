@@ -11,34 +11,16 @@
 #include "content/quant.h"
 #include "content/texts.h"
 
-static const ramp_t *fonts_scroller_ramp(void)
-{
-    // Classic chrome: sky above the horizon line, warm ground below.
-    static const float pos[] = {0, 0.42f, 0.5f, 0.53f, 0.75f, 1};
-    static const uint32_t rgb[] = {0x2040C0, 0xA0D0FF, 0xFFFFFF, 0x503010, 0xE09040, 0xFFE0A0};
-    static ramp_t r = ramp_make(6, pos, rgb);
-    return &r;
-}
+// Classic chrome: sky above the horizon line, warm ground below.
+static const ramp_def_t fonts_scroller_face = {
+    6, {0, 0.42f, 0.5f, 0.53f, 0.75f, 1}, {0x2040C0, 0xA0D0FF, 0xFFFFFF, 0x503010, 0xE09040, 0xFFE0A0}};
 
 // One enlarged glyph in the scroller style; the top of the cell row is at y = 0.
-static cimg_t fonts_big_glyph(int ch, float scale, const ramp_t *ramp, int extrude, float outline)
+static cimg_t fonts_big_glyph(int ch, float scale, const ramp_def_t *face, int extrude, float outline)
 {
     char text[2] = {(char)ch, 0};
-    logo_style_t s;
-    memset(&s, 0, sizeof s);
-    s.type = typeset_default(text, scale, scale);
-    s.type.roundness = 0.3f;
-    s.type.margin = 0;
-    s.fill = LOGO_FILL_CHROME;
-    s.ramp = *ramp;
+    logo_style_t s = logo_chrome(text, scale, scale, face, extrude, 0x4050A0, 0x101428);
     s.bevel = scale * 0.45f;
-    s.bevel_light = 0.85f;
-    s.extrude_dx = 1;
-    s.extrude_dy = 1;
-    s.extrude_depth = extrude;
-    static const float side_pos[] = {0, 1};
-    static const uint32_t side_rgb[] = {0x4050A0, 0x101428};
-    s.side = ramp_make(2, side_pos, side_rgb);
     s.outline = outline;
     s.outline_rgb = 0x080810;
     s.seed = (uint32_t)ch;
@@ -69,7 +51,7 @@ static void fonts_gravesfont(content_ctx_t *c)
         int ch = (unsigned char)texts_scroller_charmap[g];
         uint8_t rows[8];
         bool has = font8_rows(ch, rows) && ch != ' ';
-        cimg_t glyph = fonts_big_glyph(ch, 6.4f, fonts_scroller_ramp(), 3, 2.5f);
+        cimg_t glyph = fonts_big_glyph(ch, 6.4f, &fonts_scroller_face, 3, 2.5f);
         fonts_place_glyph(&sheet, 64 * (g % 5), 64 * (g / 5), 64, &glyph, 2, has);
         cimg_destroy(&glyph);
     }
@@ -81,9 +63,8 @@ static void fonts_gravesback(content_ctx_t *c)
 {
     // Dusk sky over a receding checkerboard, framed by two copper bars.
     cimg_t img = cimg_create(420, 64);
-    static const float bar_pos[] = {0, 0.5f, 1};
-    static const uint32_t bar_rgb[] = {0x301000, 0xFFD080, 0x301000};
-    ramp_t bar = ramp_make(3, bar_pos, bar_rgb);
+    static const ramp_def_t bar_def = {3, {0, 0.5f, 1}, {0x301000, 0xFFD080, 0x301000}};
+    ramp_t bar = ramp_make(&bar_def);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 420; x++) {
             // Sky warms toward the horizon; the floor is supersampled so the
@@ -150,14 +131,12 @@ static void fonts_demo_sheet(content_ctx_t *c)
 {
     cimg_t sheet = cimg_create(320, 192);
     cimg_fill(&sheet, 0xFF000000u);
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
-    static const uint32_t rgb[] = {0xFFFFC0, 0xFFB030, 0x803000, 0xFF7020, 0xFFE080};
-    ramp_t ramp = ramp_make(5, pos, rgb);
+    static const ramp_def_t face = {5, {0, 0.45f, 0.5f, 0.55f, 1}, {0xFFFFC0, 0xFFB030, 0x803000, 0xFF7020, 0xFFE080}};
     for (int i = 0; i < 59; i++) {
         int ch = (unsigned char)texts_demo_charmap[i];
         uint8_t rows[8];
         bool has = font8_rows(ch, rows) && ch != ' ';
-        cimg_t g = fonts_big_glyph(ch, 3.3f, &ramp, 1, 1.0f);
+        cimg_t g = fonts_big_glyph(ch, 3.3f, &face, 1, 1.0f);
         // Glyph pixels must never be pure black (the scroller's transparency).
         for (int k = 0; k < g.w * g.h; k++) {
             uint8_t *p = g.px + k * 4;

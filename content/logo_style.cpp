@@ -136,3 +136,49 @@ cimg_t logo_render(const logo_style_t *s)
     fld_destroy(&body); fld_destroy(&din); fld_destroy(&dout_face); fld_destroy(&dout_body);
     return img;
 }
+
+logo_style_t logo_chrome(const char *text, float scale_x, float scale_y, const ramp_def_t *face, int depth,
+                         uint32_t side_front, uint32_t side_back)
+{
+    logo_style_t s;
+    memset(&s, 0, sizeof s);
+    s.type = typeset_default(text, scale_x, scale_y);
+    s.type.roundness = 0.3f;
+    s.type.margin = 0;
+    s.fill = LOGO_FILL_CHROME;
+    s.ramp = ramp_make(face);
+    s.bevel_light = 0.85f;
+    s.extrude_dx = 1;
+    s.extrude_dy = 1;
+    s.extrude_depth = depth;
+    const ramp_def_t side = {2, {0, 1}, {side_front, side_back}};
+    s.side = ramp_make(&side);
+    return s;
+}
+
+static cimg_t logo_render_plain(const logo_style_t *s, const void *user)
+{
+    (void)user;
+    return logo_render(s);
+}
+
+cimg_t logo_render_fit(logo_style_t *s, int max_w, int max_h)
+{
+    return logo_render_fit_with(s, max_w, max_h, logo_render_plain, nullptr);
+}
+
+cimg_t logo_render_fit_with(logo_style_t *s, int max_w, int max_h, logo_render_fn render, const void *user)
+{
+    cimg_t img = render(s, user);
+    for (int tries = 0; tries < 12; tries++) {
+        bool wide = max_w > 0 && img.w > max_w, high = max_h > 0 && img.h > max_h;
+        if (!wide && !high) break;
+        // The width follows the scale closely; the height also holds outline,
+        // glow and any line under the name, so it goes down in small steps.
+        if (wide) s->type.scale_x *= 0.97f * (float)max_w / (float)img.w;
+        if (high) s->type.scale_y *= 0.95f;
+        cimg_destroy(&img);
+        img = render(s, user);
+    }
+    return img;
+}

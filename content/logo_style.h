@@ -33,4 +33,22 @@ typedef struct logo_style_t {
     uint32_t seed;
 } logo_style_t;
 
+// The picture of the style; the caller owns it (cimg_destroy).
 cimg_t logo_render(const logo_style_t *s);
+
+// The house chrome look on `text`: the face ramp as sky and ground over the
+// letter height, slightly rounded letters, and an extrusion `depth` pixels
+// down and right shading from side_front to side_back; a bevel, once the
+// caller gives it a width, is lit at 0.85. No margin, outline or glow: the
+// caller adds what it wants.
+logo_style_t logo_chrome(const char *text, float scale_x, float scale_y, const ramp_def_t *face, int depth,
+                         uint32_t side_front, uint32_t side_back);
+
+// Renders the style, narrowing the lettering (and flattening it by steps of
+// 5%) until the picture is at most max_w wide and max_h high (0: no limit),
+// within a dozen tries; s keeps the scales it ended with. The caller owns
+// the picture.
+cimg_t logo_render_fit(logo_style_t *s, int max_w, int max_h);
+// The same for a picture built around the lettering: render(s, user) makes it.
+typedef cimg_t (*logo_render_fn)(const logo_style_t *s, const void *user);
+cimg_t logo_render_fit_with(logo_style_t *s, int max_w, int max_h, logo_render_fn render, const void *user);

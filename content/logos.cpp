@@ -7,8 +7,6 @@
 
 #include "content/logo_style.h"
 
-// Colour ramps as (position, 0xRRGGBB) stops.
-typedef struct logos_ramp_def_t { int n; float pos[8]; uint32_t rgb[8]; } logos_ramp_def_t;
 
 enum {
     R_CHROME, R_GOLD, R_FIRE, R_ICE, R_TOXIC, R_PURPLE, R_COPPER, R_SILVER, R_SUNSET, R_OCEAN,
@@ -17,7 +15,7 @@ enum {
     R_SIDE_GREEN, R_SIDE_PURPLE, R_SIDE_GREY, R_KEYRIM, R_AURORA, R_PEACH, R_COUNT
 };
 
-static const logos_ramp_def_t logos_ramps[R_COUNT] = {
+static const ramp_def_t logos_ramps[R_COUNT] = {
     /* CHROME */ {6, {0, 0.45f, 0.5f, 0.52f, 0.75f, 1}, {0x1030A0, 0xB0D8FF, 0xFFFFFF, 0x402010, 0xC07838, 0xFFE8B0}},
     /* GOLD */ {5, {0, 0.3f, 0.5f, 0.55f, 1}, {0xFFF8C0, 0xFFD040, 0xA05800, 0xFFC850, 0x703000}},
     /* FIRE */ {4, {0, 0.35f, 0.7f, 1}, {0xFFFFA0, 0xFFB000, 0xE02800, 0x500000}},
@@ -53,11 +51,7 @@ static const logos_ramp_def_t logos_ramps[R_COUNT] = {
     /* PEACH */ {4, {0, 0.4f, 0.7f, 1}, {0xFFF0E0, 0xFFB088, 0xE06048, 0xFFC0A0}},
 };
 
-static ramp_t logos_ramp(int id)
-{
-    const logos_ramp_def_t *d = &logos_ramps[id];
-    return ramp_make(d->n, d->pos, d->rgb);
-}
+static ramp_t logos_ramp(int id) { return ramp_make(&logos_ramps[id]); }
 
 // One row per picture. Scales are in pixels per font cell.
 typedef struct logos_def_t {
@@ -190,8 +184,10 @@ static logo_style_t logos_style(const logos_def_t *d, uint32_t seed)
     return s;
 }
 
-static cimg_t logos_compose(const logos_def_t *d, const logo_style_t *s)
+// The lettering with the def's small line under it (user is the def).
+static cimg_t logos_compose(const logo_style_t *s, const void *user)
 {
+    const logos_def_t *d = (const logos_def_t *)user;
     cimg_t img = logo_render(s);
     if (!d->sub) return img;
     logo_style_t t;
@@ -219,14 +215,7 @@ static cimg_t logos_render_def(const logos_def_t *d, uint32_t seed)
     logo_style_t s = logos_style(d, seed);
     // Tall logos sway in the band; every other one must fit its 420 x 90 band.
     bool tall = d->sy >= 13;
-    cimg_t img = logos_compose(d, &s);
-    for (int tries = 0; (img.w > 416 || (!tall && img.h > 90)) && tries < 12; tries++) {
-        if (img.w > 416) s.type.scale_x *= 0.97f * 416.0f / img.w;
-        if (!tall && img.h > 90) s.type.scale_y *= 0.95f;
-        cimg_destroy(&img);
-        img = logos_compose(d, &s);
-    }
-    return img;
+    return logo_render_fit_with(&s, 416, tall ? 0 : 90, logos_compose, d);
 }
 
 // The back picture of a logo: its silhouette as a dark plate of the same size.

@@ -165,29 +165,12 @@ static void more_back(content_ctx_t *c)
 
 static void more_logo(content_ctx_t *c)
 {
-    logo_style_t s;
-    memset(&s, 0, sizeof s);
-    s.type = typeset_default("GUESTS & EXTRAS", 2.8f, 3.6f);
-    s.type.roundness = 0.3f;
-    s.type.margin = 0;
-    s.fill = LOGO_FILL_CHROME;
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
-    static const uint32_t rgb[] = {0xFFFFC0, 0xFFC040, 0x803000, 0xFF8030, 0xFFE0A0};
-    s.ramp = ramp_make(5, pos, rgb);
+    static const ramp_def_t face = {5, {0, 0.45f, 0.5f, 0.55f, 1}, {0xFFFFC0, 0xFFC040, 0x803000, 0xFF8030, 0xFFE0A0}};
+    logo_style_t s = logo_chrome("GUESTS & EXTRAS", 2.8f, 3.6f, &face, 2, 0xA04010, 0x301000);
     s.bevel = 1.5f;
     s.bevel_light = 0.8f;
-    s.extrude_dx = 1; s.extrude_dy = 1; s.extrude_depth = 2;
-    static const float spos[] = {0, 1};
-    static const uint32_t srgb[] = {0xA04010, 0x301000};
-    s.side = ramp_make(2, spos, srgb);
     s.outline = 1; s.outline_rgb = 0x100000;
-    cimg_t img = logo_render(&s);
-    for (int tries = 0; (img.w > 320 || img.h > 40) && tries < 10; tries++) {
-        if (img.w > 320) s.type.scale_x *= 0.97f * 320.0f / img.w;
-        if (img.h > 40) s.type.scale_y *= 0.97f * 40.0f / img.h;
-        cimg_destroy(&img);
-        img = logo_render(&s);
-    }
+    cimg_t img = logo_render_fit(&s, 320, 40);
     // The screen copies the logo opaque, so its background is solid black.
     for (int i = 0; i < img.w * img.h; i++) {
         uint8_t *p = img.px + i * 4;

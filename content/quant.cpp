@@ -21,10 +21,7 @@ static int quant_widest(const std::vector<quant_entry_t> &e, quant_box_t b, int 
 void quant_reduce(cimg_t *img, int max_colours, const uint32_t *keep, int keep_n)
 {
     std::map<uint32_t, int> counts;
-    for (int i = 0; i < img->w * img->h; i++) {
-        const uint8_t *p = img->px + i * 4;
-        counts[(uint32_t)p[0] << 16 | p[1] << 8 | p[2]]++;
-    }
+    for (int i = 0; i < img->w * img->h; i++) counts[cimg_rgb_word(img->px + i * 4)]++;
     if ((int)counts.size() <= max_colours) return;
     std::vector<quant_entry_t> e;
     for (auto &kv : counts) {
@@ -79,7 +76,7 @@ void quant_reduce(cimg_t *img, int max_colours, const uint32_t *keep, int keep_n
     }
     for (int i = 0; i < img->w * img->h; i++) {
         uint8_t *p = img->px + i * 4;
-        auto it = remap.find((uint32_t)p[0] << 16 | p[1] << 8 | p[2]);
+        auto it = remap.find(cimg_rgb_word(p));
         if (it == remap.end()) continue;
         p[0] = (uint8_t)(it->second >> 16); p[1] = (uint8_t)(it->second >> 8); p[2] = (uint8_t)it->second;
     }

@@ -65,9 +65,8 @@ static void screens_plinkur(content_ctx_t *c, int which) // 0 choice, 1 English,
     screens_starfield(&img, col_hex(0x060418), col_hex(0x281040), 4242, 220);
     screens_copper_bar(&img, 8, 10, col_hex(0x40A0FF));
     screens_copper_bar(&img, 282, 10, col_hex(0xFF6020));
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
-    static const uint32_t rgb[] = {0xFFF0A0, 0xFFA020, 0x802000, 0xFF6040, 0xFFD0A0};
-    text8_fancy(&img, 210, 28, "PLINKUR", 6.0f, 5, pos, rgb, 4, 0xFF4020, 6);
+    static const ramp_def_t face = {5, {0, 0.45f, 0.5f, 0.55f, 1}, {0xFFF0A0, 0xFFA020, 0x802000, 0xFF6040, 0xFFD0A0}};
+    text8_fancy(&img, 210, 28, "PLINKUR", 6.0f, &face, 4, 0xFF4020, 6);
     bool eng = which == 1, swe = which == 2;
     screens_panel(&img, 48, 130, 140, 90, swe, true);
     screens_panel(&img, 232, 130, 140, 90, eng, false);
@@ -98,10 +97,9 @@ static void screens_notdeadyet(content_ctx_t *c)
             col_t cc = k ? col_hex(0x6020A0) : col_hex(0x180830);
             cimg_mix(&img, x, y, cc, clampf(d * 1.5f, 0, 1));
         }
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
-    static const uint32_t rgb[] = {0xE0FFE0, 0x40E060, 0x084010, 0x60FF80, 0xD0FFD0};
-    text8_fancy(&img, 210, 40, "NOT DEAD", 5.5f, 5, pos, rgb, 4, 0x20FF40, 6);
-    text8_fancy(&img, 210, 110, "YET!", 5.5f, 5, pos, rgb, 4, 0x20FF40, 6);
+    static const ramp_def_t face = {5, {0, 0.45f, 0.5f, 0.55f, 1}, {0xE0FFE0, 0x40E060, 0x084010, 0x60FF80, 0xD0FFD0}};
+    text8_fancy(&img, 210, 40, "NOT DEAD", 5.5f, &face, 4, 0x20FF40, 6);
+    text8_fancy(&img, 210, 110, "YET!", 5.5f, &face, 4, 0x20FF40, 6);
     col_t w = col_hex(0xFFFFFF), y2 = col_hex(0xFFC040);
     text8_center(&img, 210, 186, "MORVANE IS STILL ALIVE AND KICKING.", 1, w, y2, true);
     text8_center(&img, 210, 200, "A NEW PRODUCTION IS ON ITS WAY.", 1, w, y2, true);
@@ -116,9 +114,8 @@ static void screens_instructions(content_ctx_t *c)
     cimg_t img = cimg_create(420, 300);
     screens_starfield(&img, col_hex(0x081030), col_hex(0x300818), 99, 120);
     screens_copper_bar(&img, 70, 6, col_hex(0xFF40C0));
-    static const float pos[] = {0, 0.45f, 0.5f, 0.55f, 1};
-    static const uint32_t rgb[] = {0xFFFFFF, 0x80C0FF, 0x102060, 0x80A0FF, 0xE0F0FF};
-    text8_fancy(&img, 210, 16, "HOW TO", 5.0f, 5, pos, rgb, 3, 0x4080FF, 5);
+    static const ramp_def_t face = {5, {0, 0.45f, 0.5f, 0.55f, 1}, {0xFFFFFF, 0x80C0FF, 0x102060, 0x80A0FF, 0xE0F0FF}};
+    text8_fancy(&img, 210, 16, "HOW TO", 5.0f, &face, 3, 0x4080FF, 5);
     struct { const char *key, *what; } rows[] = {
         {"LEFT / RIGHT", "CHOOSE A PRODUCTION"}, {"RETURN, SPACE", "START IT"}, {"TAB", "TELEVISION OR PLAIN"},
         {"PAGE UP / DOWN", "CHANGE THE MUSIC"}, {"L", "NEXT LOGO"}, {"ESCAPE", "LEAVE THE ANTHOLOGY"},

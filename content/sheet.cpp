@@ -1,19 +1,30 @@
 #include "content/sheet.h"
 
+#include <string.h>
 #include <string>
 #include <vector>
 
-#include "content/draw.h"
 #include "content/font8.h"
 
-#include <stb_image_write.h>
+// The generator's sheet: the checkerboard shows which parts are
+// transparent, and only people look at it, so fast compression keeps the
+// build quick.
+static const sheet_style_t sheet_labelled = {1680, 8, 8, true, 0xFF322C2Cu, 0xFF3E3838u, 3, 1};
 
 struct sheet_t {
+    sheet_style_t style;
     std::vector<std::string> labels;
     std::vector<cimg_t> images;
 };
 
-sheet_t *sheet_create(void) { return new sheet_t(); }
+enum { SHEET_LABEL_H = 7 };
+
+sheet_t *sheet_create(const sheet_style_t *style)
+{
+    sheet_t *s = new sheet_t();
+    s->style = style ? *style : sheet_labelled;
+    return s;
+}
 
 void sheet_destroy(sheet_t *s)
 {
@@ -49,33 +60,30 @@ static void sheet_text(cimg_t *img, int x, int y, const char *t)
 
 bool sheet_write(const sheet_t *s, const char *path)
 {
-    const int W = 1680, gap = 8, label_h = 7;
+    const sheet_style_t *st = &s->style;
+    const int W = st->width, m = st->margin, gap = st->gap, label_h = st->labels ? SHEET_LABEL_H : 0;
     // Shelf packing in insertion order.
     std::vector<int> xs, ys;
-    int x = gap, y = gap, shelf = 0;
+    int x = m, y = m, shelf = 0;
     for (const cimg_t &i : s->images) {
-        if (x + i.w + gap > W) { x = gap; y += shelf + gap + label_h; shelf = 0; }
+        if (x + i.w + m > W) { x = m; y += shelf + gap + label_h; shelf = 0; }
         xs.push_back(x); ys.push_back(y + label_h);
         x += i.w + gap;
         if (i.h > shelf) shelf = i.h;
     }
-    int H = y + shelf + gap + label_h;
+    int H = y + label_h + shelf + m;
     cimg_t sheet = cimg_create(W, H);
+    if (!sheet.px) return false;
     for (int j = 0; j < H; j++)
         for (int i = 0; i < W; i++) {
-            // Grey checkerboard shows which parts are transparent.
-            int v = ((i / 8 + j / 8) & 1) ? 56 : 44;
-            cimg_set(&sheet, i, j, v, v, v + 6, 255);
+            uint32_t back = ((i / 8 + j / 8) & 1) ? st->back_b : st->back_a;
+            memcpy(cimg_at(&sheet, i, j), &back, 4);
         }
     for (size_t k = 0; k < s->images.size(); k++) {
         cimg_over(&sheet, &s->images[k], xs[k], ys[k]);
-        sheet_text(&sheet, xs[k], ys[k] - label_h + 1, s->labels[k].c_str());
+        if (st->labels) sheet_text(&sheet, xs[k], ys[k] - label_h + 1, s->labels[k].c_str());
     }
-    // Only people look at the sheet: fast compression keeps the build quick.
-    int level = stbi_write_png_compression_level;
-    stbi_write_png_compression_level = 1;
-    bool ok = cimg_write_png_rgb(&sheet, path);
-    stbi_write_png_compression_level = level;
+    bool ok = cimg_write_png_channels(&sheet, path, st->channels, st->png_level);
     cimg_destroy(&sheet);
     return ok;
 }

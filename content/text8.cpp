@@ -34,24 +34,13 @@ void text8_center(cimg_t *img, int cx, int y, const char *text, int scale, col_t
     text8_draw(img, cx - text8_width(text, scale) / 2, y, text, scale, top, bottom, shadow);
 }
 
-void text8_fancy(cimg_t *img, int cx, int y, const char *text, float scale, int ramp_stops, const float *pos,
-                 const uint32_t *rgb, int extrude, uint32_t glow_rgb, float glow)
+void text8_fancy(cimg_t *img, int cx, int y, const char *text, float scale, const ramp_def_t *face, int extrude,
+                 uint32_t glow_rgb, float glow)
 {
-    logo_style_t s;
-    memset(&s, 0, sizeof s);
-    s.type = typeset_default(text, scale, scale * 1.1f);
-    s.type.roundness = 0.3f;
+    logo_style_t s = logo_chrome(text, scale, scale * 1.1f, face, extrude, 0x3040A0, 0x080818);
     s.type.margin = 1;
-    s.fill = LOGO_FILL_CHROME;
-    s.ramp = ramp_make(ramp_stops, pos, rgb);
     s.bevel = scale * 0.4f;
     s.bevel_light = 0.8f;
-    s.extrude_dx = 1;
-    s.extrude_dy = 1;
-    s.extrude_depth = extrude;
-    static const float side_pos[] = {0, 1};
-    static const uint32_t side_rgb[] = {0x3040A0, 0x080818};
-    s.side = ramp_make(2, side_pos, side_rgb);
     s.outline = scale > 3 ? 2.0f : 1.0f;
     s.outline_rgb = 0x000008;
     s.glow = glow;

@@ -7,5 +7,5 @@ void text8_draw(cimg_t *img, int x, int y, const char *text, int scale, col_t to
 int text8_width(const char *text, int scale);
 void text8_center(cimg_t *img, int cx, int y, const char *text, int scale, col_t top, col_t bottom, bool shadow);
 // A single line rendered in a logo look, centred at cx with its top at y.
-void text8_fancy(cimg_t *img, int cx, int y, const char *text, float scale, int ramp_stops, const float *pos,
-                 const uint32_t *rgb, int extrude, uint32_t glow_rgb, float glow);
+void text8_fancy(cimg_t *img, int cx, int y, const char *text, float scale, const ramp_def_t *face, int extrude,
+                 uint32_t glow_rgb, float glow);

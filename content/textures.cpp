@@ -75,38 +75,23 @@ static void textures_blenk(content_ctx_t *c)
 
 static void textures_intrologo(content_ctx_t *c)
 {
-    logo_style_t s;
-    memset(&s, 0, sizeof s);
-    s.type = typeset_default("MORVANE", 6.0f, 9.0f);
+    static const ramp_def_t face = {6, {0, 0.45f, 0.5f, 0.53f, 0.78f, 1},
+                                     {0x2038B0, 0xB8E0FF, 0xFFFFFF, 0x402010, 0xD08840, 0xFFF0C0}};
+    logo_style_t s = logo_chrome("MORVANE", 6.0f, 9.0f, &face, 6, 0x5068D0, 0x0A0C30);
     s.type.roundness = 0.35f;
     s.type.margin = 1;
-    s.fill = LOGO_FILL_CHROME;
-    static const float pos[] = {0, 0.45f, 0.5f, 0.53f, 0.78f, 1};
-    static const uint32_t rgb[] = {0x2038B0, 0xB8E0FF, 0xFFFFFF, 0x402010, 0xD08840, 0xFFF0C0};
-    s.ramp = ramp_make(6, pos, rgb);
     s.bevel = 3;
-    s.bevel_light = 0.85f;
-    s.extrude_dx = 1; s.extrude_dy = 1; s.extrude_depth = 6;
-    static const float spos[] = {0, 1};
-    static const uint32_t srgb[] = {0x5068D0, 0x0A0C30};
-    s.side = ramp_make(2, spos, srgb);
     s.outline = 2; s.outline_rgb = 0x000010;
     s.glow = 6; s.glow_rgb = 0x3050FF;
-    cimg_t logo = logo_render(&s);
-    for (int tries = 0; logo.w > 348 && tries < 8; tries++) {
-        s.type.scale_x *= 0.97f * 348.0f / logo.w;
-        cimg_destroy(&logo);
-        logo = logo_render(&s);
-    }
+    cimg_t logo = logo_render_fit(&s, 348, 0);
     logo_style_t t;
     memset(&t, 0, sizeof t);
     t.type = typeset_default("THE ANTHOLOGY", 2.6f, 2.6f);
     t.type.spacing = 1.5f;
     t.type.margin = 1;
     t.fill = LOGO_FILL_RAMP;
-    static const float tpos[] = {0, 0.5f, 1};
-    static const uint32_t trgb[] = {0xFFFFFF, 0xFFD060, 0xC06010};
-    t.ramp = ramp_make(3, tpos, trgb);
+    static const ramp_def_t sub_face = {3, {0, 0.5f, 1}, {0xFFFFFF, 0xFFD060, 0xC06010}};
+    t.ramp = ramp_make(&sub_face);
     t.outline = 1.5f; t.outline_rgb = 0x100400;
     t.glow = 4; t.glow_rgb = 0xFF8020;
     cimg_t sub = logo_render(&t);

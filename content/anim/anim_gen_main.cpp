@@ -80,18 +80,16 @@ int main(int argc, char** argv)
                jobs[j].seconds);
     }
 
-    fx_sheet_t sheet;
-    if (fx_sheet_create(&sheet, PREVIEW_COUNT + 2)) {
-        for (int j = 1; j < ANIM_GEN_JOBS; j++) {
-            fx_sheet_add(&sheet, &jobs[j].bytes, ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT, 1);
-        }
-        fx_sheet_add(&sheet, &jobs[ANIM_GEN_HEXFALL].bytes, ANIM_SHOW_WIDTH, ANIM_SHOW_HEIGHT, 2);
-        std::string path = std::string(argv[3]) + "/anim_contact_sheet.png";
-        if (!fx_sheet_write(&sheet, path.c_str())) {
-            fprintf(stderr, "anim_gen: can't write %s\n", path.c_str());
-        }
-        fx_sheet_destroy(&sheet);
+    sheet_t* sheet = fx_sheet_create();
+    for (int j = 1; j < ANIM_GEN_JOBS; j++) {
+        fx_sheet_add(sheet, &jobs[j].bytes, ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT, 1);
     }
+    fx_sheet_add(sheet, &jobs[ANIM_GEN_HEXFALL].bytes, ANIM_SHOW_WIDTH, ANIM_SHOW_HEIGHT, 2);
+    std::string sheet_path = std::string(argv[3]) + "/anim_contact_sheet.png";
+    if (!sheet_write(sheet, sheet_path.c_str())) {
+        fprintf(stderr, "anim_gen: can't write %s\n", sheet_path.c_str());
+    }
+    sheet_destroy(sheet);
     for (anim_job_t& job : jobs) {
         anim_bytes_free(&job.bytes);
     }

@@ -1,10 +1,7 @@
 #include "content/anim/fx_canvas.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <stb_image.h>
 
 #include "content/font8.h"
 #include "media/anim_writer.h"
@@ -13,7 +10,7 @@ bool fx_canvas_create(fx_canvas_t* c, int w, int h)
 {
     c->w = w;
     c->h = h;
-    c->px = (fx_rgb_t*)calloc((size_t)w * (size_t)h, sizeof(fx_rgb_t));
+    c->px = (col_t*)calloc((size_t)w * (size_t)h, sizeof(col_t));
     return c->px != NULL;
 }
 
@@ -25,47 +22,10 @@ void fx_canvas_destroy(fx_canvas_t* c)
 
 void fx_canvas_copy(fx_canvas_t* dst, const fx_canvas_t* src)
 {
-    memcpy(dst->px, src->px, (size_t)src->w * (size_t)src->h * sizeof(fx_rgb_t));
+    memcpy(dst->px, src->px, (size_t)src->w * (size_t)src->h * sizeof(col_t));
 }
 
-fx_rgb_t fx_hsv(float h, float s, float v)
-{
-    h = h - floorf(h);
-    float f = h * 6.0f;
-    int i = (int)f;
-    float r = f - (float)i;
-    float p = v * (1 - s), q = v * (1 - s * r), t = v * (1 - s * (1 - r));
-    switch (i % 6) {
-    case 0: return fx_rgb(v, t, p);
-    case 1: return fx_rgb(q, v, p);
-    case 2: return fx_rgb(p, v, t);
-    case 3: return fx_rgb(p, q, v);
-    case 4: return fx_rgb(t, p, v);
-    default: return fx_rgb(v, p, q);
-    }
-}
-
-fx_rgb_t fx_ramp(const uint32_t* stops, int n, float t)
-{
-    t = fx_clampf(t, 0.0f, 1.0f) * (float)(n - 1);
-    int i = (int)t;
-    if (i >= n - 1) {
-        return fx_hex(stops[n - 1]);
-    }
-    return fx_mix(fx_hex(stops[i]), fx_hex(stops[i + 1]), t - (float)i);
-}
-
-uint32_t fx_hash(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-
-void fx_clear(fx_canvas_t* c, fx_rgb_t v)
+void fx_clear(fx_canvas_t* c, col_t v)
 {
     long n = (long)c->w * c->h;
     for (long i = 0; i < n; i++) {
@@ -73,7 +33,7 @@ void fx_clear(fx_canvas_t* c, fx_rgb_t v)
     }
 }
 
-void fx_fill_rect(fx_canvas_t* c, int x, int y, int w, int h, fx_rgb_t v)
+void fx_fill_rect(fx_canvas_t* c, int x, int y, int w, int h, col_t v)
 {
     int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
     int x1 = x + w > c->w ? c->w : x + w, y1 = y + h > c->h ? c->h : y + h;
@@ -84,7 +44,7 @@ void fx_fill_rect(fx_canvas_t* c, int x, int y, int w, int h, fx_rgb_t v)
     }
 }
 
-void fx_fill_disc(fx_canvas_t* c, float cx, float cy, float r, fx_rgb_t v)
+void fx_fill_disc(fx_canvas_t* c, float cx, float cy, float r, col_t v)
 {
     int y0 = (int)floorf(cy - r), y1 = (int)ceilf(cy + r);
     for (int y = y0; y <= y1; y++) {
@@ -101,7 +61,7 @@ void fx_fill_disc(fx_canvas_t* c, float cx, float cy, float r, fx_rgb_t v)
     }
 }
 
-void fx_fill_poly(fx_canvas_t* c, const float* xy, int n, fx_rgb_t v)
+void fx_fill_poly(fx_canvas_t* c, const float* xy, int n, col_t v)
 {
     if (n < 3) {
         return;
@@ -144,7 +104,7 @@ void fx_fill_poly(fx_canvas_t* c, const float* xy, int n, fx_rgb_t v)
     }
 }
 
-void fx_line(fx_canvas_t* c, float x0, float y0, float x1, float y1, float width, fx_rgb_t v)
+void fx_line(fx_canvas_t* c, float x0, float y0, float x1, float y1, float width, col_t v)
 {
     float dx = x1 - x0, dy = y1 - y0;
     float len = sqrtf(dx * dx + dy * dy);
@@ -182,8 +142,7 @@ bool fx_glyph_pixel(int ch, int x, int y)
     return font8_pixel(fx_font().rows[ch & 0xFF], x, y);
 }
 
-void fx_text8(fx_canvas_t* c, int x, int y, const char* text, int scale, fx_rgb_t top, fx_rgb_t bottom,
-              bool shadow)
+void fx_text8(fx_canvas_t* c, int x, int y, const char* text, int scale, col_t top, col_t bottom, bool shadow)
 {
     for (int pass = shadow ? 0 : 1; pass < 2; pass++) {
         int off = pass == 0 ? (scale > 1 ? scale / 2 + 1 : 1) : 0;
@@ -193,7 +152,7 @@ void fx_text8(fx_canvas_t* c, int x, int y, const char* text, int scale, fx_rgb_
                 continue;
             }
             for (int gy = 0; gy < 8 * scale; gy++) {
-                fx_rgb_t col = pass == 0 ? fx_rgb(0, 0, 0) : fx_mix(top, bottom, (float)gy / (8.0f * scale - 1));
+                col_t col = pass == 0 ? col_make(0, 0, 0) : col_lerp(top, bottom, (float)gy / (8.0f * scale - 1));
                 for (int gx = 0; gx < 8 * scale; gx++) {
                     if (font8_pixel(rows, gx / scale, gy / scale)) {
                         fx_put(c, x + n * 8 * scale + gx + off, y + gy + off, col);
@@ -212,7 +171,7 @@ void fx_quantize(const fx_canvas_t* c, uint16_t* values, bool dither)
         for (int k = 0; k < 4; k++) {
             d[k] = dither ? ((float)bayer[y & 3][k] + 0.5f) / 16.0f : 0.5f;
         }
-        const fx_rgb_t* row = c->px + (long)y * c->w;
+        const col_t* row = c->px + (long)y * c->w;
         uint16_t* out = values + (long)y * c->w;
         for (int x = 0; x < c->w; x++) {
             // Levels 0..7: clamp in float before the cut (compiles to min/max, no branches).
@@ -229,30 +188,40 @@ void fx_quantize(const fx_canvas_t* c, uint16_t* values, bool dither)
     }
 }
 
-bool fx_image_load(fx_image_t* img, const char* path)
-{
-    int n = 0;
-    img->px = stbi_load(path, &img->w, &img->h, &n, 4);
-    if (!img->px) {
-        fprintf(stderr, "anim_gen: can't read \"%s\": %s\n", path, stbi_failure_reason());
-        img->w = img->h = 0;
-        return false;
-    }
-    return true;
-}
-
-void fx_image_free(fx_image_t* img)
-{
-    stbi_image_free(img->px);
-    img->px = NULL;
-    img->w = img->h = 0;
-}
-
-bool fx_add_same_frame(anim_writer_t* writer)
+// Appends a record that changes nothing (the picture stays for one more
+// frame) without comparing the whole frame again.
+static bool fx_add_same_frame(anim_writer_t* writer)
 {
     if (!anim_encode_record(&writer->bytes, NULL, NULL, 0)) {
         return false;
     }
     writer->frames++;
     return true;
+}
+
+bool fx_render(anim_bytes_t* out, int w, int h, int frames, int hold, bool dither, fx_draw_fn draw, void* user)
+{
+    fx_canvas_t canvas = {0, 0, NULL};
+    anim_writer_t writer;
+    memset(&writer, 0, sizeof writer);
+    uint16_t* values = (uint16_t*)calloc((size_t)w * h, sizeof(uint16_t));
+    bool ok = values && fx_canvas_create(&canvas, w, h) && anim_writer_create(&writer, w, h);
+    for (int f = 0; ok && f < frames; f++) {
+        if (f % hold == 0) {
+            draw(user, f, &canvas);
+            fx_quantize(&canvas, values, dither);
+            ok = anim_writer_add_frame(&writer, values);
+        } else {
+            ok = fx_add_same_frame(&writer);
+        }
+    }
+    if (ok) {
+        *out = writer.bytes;
+        writer.bytes.data = NULL;
+        writer.bytes.size = writer.bytes.capacity = 0;
+    }
+    anim_writer_destroy(&writer);
+    fx_canvas_destroy(&canvas);
+    free(values);
+    return ok;
 }

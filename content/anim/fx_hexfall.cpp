@@ -8,6 +8,7 @@
 
 #include "content/anim/fx_canvas.h"
 #include "content/anim/fx_gen.h"
+#include "content/text8.h"
 #include "media/anim.h"
 
 enum {
@@ -34,7 +35,7 @@ typedef struct hx_cell_t {
     float spin;   // turns while falling (multiples of a sixth, so it lands upright)
     float drift;  // sideways offset at the start of the fall
     int leave;    // frame it breaks away
-    fx_rgb_t colour;
+    col_t colour;
 } hx_cell_t;
 
 typedef struct hx_show_t {
@@ -44,11 +45,11 @@ typedef struct hx_show_t {
 
 static float hx_ease_out(float t)
 {
-    t = fx_clampf(t, 0, 1);
+    t = clampf(t, 0, 1);
     return 1 - (1 - t) * (1 - t) * (1 - t);
 }
 
-static void hx_hexagon(fx_canvas_t* c, float cx, float cy, float r, float angle, fx_rgb_t col)
+static void hx_hexagon(fx_canvas_t* c, float cx, float cy, float r, float angle, col_t col)
 {
     float xy[12];
     for (int k = 0; k < 6; k++) {
@@ -60,14 +61,14 @@ static void hx_hexagon(fx_canvas_t* c, float cx, float cy, float r, float angle,
 }
 
 // A bevelled tile: dark rim, body, and a light facet at the top left.
-static void hx_tile(fx_canvas_t* c, float cx, float cy, float r, float angle, fx_rgb_t col)
+static void hx_tile(fx_canvas_t* c, float cx, float cy, float r, float angle, col_t col)
 {
-    hx_hexagon(c, cx, cy, r, angle, fx_scale(col, 0.45f));
-    hx_hexagon(c, cx - 0.8f, cy - 0.8f, r - 2.5f, angle, fx_mix(col, fx_rgb(1, 1, 1), 0.35f));
+    hx_hexagon(c, cx, cy, r, angle, col_scale(col, 0.45f));
+    hx_hexagon(c, cx - 0.8f, cy - 0.8f, r - 2.5f, angle, col_lerp(col, col_make(1, 1, 1), 0.35f));
     hx_hexagon(c, cx + 0.4f, cy + 0.4f, r - 4.5f, angle, col);
 }
 
-static void hx_outline(fx_canvas_t* c, float cx, float cy, float r, float angle, float width, fx_rgb_t col)
+static void hx_outline(fx_canvas_t* c, float cx, float cy, float r, float angle, float width, col_t col)
 {
     for (int k = 0; k < 6; k++) {
         float a0 = angle + FX_TAU * ((float)k + 0.5f) / 6.0f, a1 = angle + FX_TAU * ((float)k + 1.5f) / 6.0f;
@@ -78,15 +79,15 @@ static void hx_outline(fx_canvas_t* c, float cx, float cy, float r, float angle,
 static void hx_setup(hx_show_t* s)
 {
     for (int y = 0; y < HX_H; y++) {
-        fx_rgb_t col = fx_mix(fx_hex(0x081030), fx_hex(0x241040), (float)y / HX_H);
+        col_t col = col_lerp(col_hex(0x081030), col_hex(0x241040), (float)y / HX_H);
         for (int x = 0; x < HX_W; x++) {
             *fx_at(&s->back, x, y) = col;
         }
     }
     for (int i = 0; i < 260; i++) {
-        int x = (int)(fx_hashf(900 + i * 3) * HX_W), y = (int)(fx_hashf(901 + i * 3) * HX_H * 0.7f);
-        float b = 0.3f + 0.5f * fx_hashf(902 + i * 3);
-        fx_put(&s->back, x, y, fx_rgb(b, b, b + 0.1f));
+        int x = (int)(hash_unit(900 + i * 3) * HX_W), y = (int)(hash_unit(901 + i * 3) * HX_H * 0.7f);
+        float b = 0.3f + 0.5f * hash_unit(902 + i * 3);
+        fx_put(&s->back, x, y, col_make(b, b, b + 0.1f));
     }
     float w = 1.7320508f * HX_R;
     float x0 = (float)HX_W / 2 - w * (HX_COLS - 0.5f) / 2;
@@ -99,22 +100,22 @@ static void hx_setup(hx_show_t* s)
             // Bottom rows first, each row in a shuffled order.
             int order = row * HX_COLS + (col * 7) % HX_COLS;
             c->start = HX_RAIN + order * (HX_TITLE - HX_RAIN - 140) / HX_CELLS;
-            c->spin = (float)((int)(fx_hash(300 + i) % 5) - 2);
-            c->drift = (fx_hashf(500 + i) - 0.5f) * 160.0f;
-            c->leave = HX_BREAK + (HX_ROWS - 1 - row) * 26 + (int)(fx_hash(700 + i) % 20);
-            c->colour = fx_hsv(0.5f + 0.45f * (float)row / HX_ROWS + 0.1f * (float)col / HX_COLS, 0.75f, 0.95f);
+            c->spin = (float)((int)(hash_u32(300 + i) % 5) - 2);
+            c->drift = (hash_unit(500 + i) - 0.5f) * 160.0f;
+            c->leave = HX_BREAK + (HX_ROWS - 1 - row) * 26 + (int)(hash_u32(700 + i) % 20);
+            c->colour = col_hsv(0.5f + 0.45f * (float)row / HX_ROWS + 0.1f * (float)col / HX_COLS, 0.75f, 0.95f);
         }
     }
 }
 
-static void hx_text_center(fx_canvas_t* c, int y, const char* text, int scale, fx_rgb_t top, fx_rgb_t bottom)
+static void hx_text_center(fx_canvas_t* c, int y, const char* text, int scale, col_t top, col_t bottom)
 {
-    fx_text8(c, (HX_W - fx_text8_width(text, scale)) / 2, y, text, scale, top, bottom, true);
+    fx_text8(c, (HX_W - text8_width(text, scale)) / 2, y, text, scale, top, bottom, true);
 }
 
 // Text that appears one letter at a time from frame `from` and fades between `fade_from` and `fade_to`.
 static void hx_typed(fx_canvas_t* c, int f, int from, int fade_from, int fade_to, int y, const char* text, int scale,
-                     fx_rgb_t top, fx_rgb_t bottom)
+                     col_t top, col_t bottom)
 {
     if (f < from || f >= fade_to) {
         return;
@@ -127,7 +128,7 @@ static void hx_typed(fx_canvas_t* c, int f, int from, int fade_from, int fade_to
     memcpy(shown, text, (size_t)n);
     shown[n] = 0;
     float k = f < fade_from ? 1.0f : 1.0f - (float)(f - fade_from) / (float)(fade_to - fade_from);
-    fx_text8(c, (HX_W - fx_text8_width(text, scale)) / 2, y, shown, scale, fx_scale(top, k), fx_scale(bottom, k),
+    fx_text8(c, (HX_W - text8_width(text, scale)) / 2, y, shown, scale, col_scale(top, k), col_scale(bottom, k),
              false);
 }
 
@@ -139,7 +140,7 @@ static void hx_cells(hx_show_t* s, int f, fx_canvas_t* c)
             continue;
         }
         float t = (float)(f - cell->start);
-        fx_rgb_t col = cell->colour;
+        col_t col = cell->colour;
         if (t < HX_FALL) { // falling in
             float u = t / HX_FALL;
             float y = -20.0f + (cell->y + 20.0f) * u * u;
@@ -157,14 +158,14 @@ static void hx_cells(hx_show_t* s, int f, fx_canvas_t* c)
             continue;
         }
         if (t < HX_FALL + 8) { // a flash as it lands
-            col = fx_mix(col, fx_rgb(1, 1, 1), 1.0f - (t - HX_FALL) / 8.0f);
+            col = col_lerp(col, col_make(1, 1, 1), 1.0f - (t - HX_FALL) / 8.0f);
         }
         // In the title scene a light runs diagonally through the honeycomb.
         if (f >= HX_TITLE + 180 && f < HX_BREAK) {
             float front = (float)((f - HX_TITLE - 180) % 180) * 4.0f - 80.0f;
             float d = (cell->x + (HX_H - cell->y) * 0.8f) - front;
             if (d > -24 && d < 24) {
-                col = fx_mix(col, fx_rgb(1, 1, 0.9f), 0.6f * (1.0f - fabsf(d) / 24.0f));
+                col = col_lerp(col, col_make(1, 1, 0.9f), 0.6f * (1.0f - fabsf(d) / 24.0f));
             }
         }
         hx_tile(c, cell->x, cell->y, HX_R, 0, col);
@@ -186,16 +187,17 @@ static void hx_title(fx_canvas_t* c, int f, float alpha)
                 }
                 n++;
                 float tx = x0 + (float)(ch * 8 + gx) * pitch, ty = y0 + (float)gy * pitch;
-                int start = HX_TITLE + (int)(fx_hash(1000 + n) % 90);
+                int start = HX_TITLE + (int)(hash_u32(1000 + n) % 90);
                 float u = hx_ease_out((float)(f - start) / 70.0f);
                 if (f < start) {
                     continue;
                 }
-                float sx = fx_hashf(2000 + n) * HX_W, sy = -10.0f - fx_hashf(3000 + n) * 40.0f;
+                float sx = hash_unit(2000 + n) * HX_W, sy = -10.0f - hash_unit(3000 + n) * 40.0f;
                 float x = sx + (tx - sx) * u, y = sy + (ty - sy) * u;
-                fx_rgb_t col = fx_mix(fx_hex(0xFFF0A0), fx_hex(0xFF6020), (float)gy / 7.0f);
-                col = fx_mix(col, fx_rgb(1, 1, 1), u < 1 ? 0.0f : fx_clampf(1.0f - (float)(f - start - 70) / 10.0f, 0, 1));
-                hx_hexagon(c, x, y, 3.4f, (1 - u) * 3.0f, fx_scale(col, alpha));
+                col_t col = col_lerp(col_hex(0xFFF0A0), col_hex(0xFF6020), (float)gy / 7.0f);
+                float flash = u < 1 ? 0.0f : clampf(1.0f - (float)(f - start - 70) / 10.0f, 0, 1);
+                col = col_lerp(col, col_make(1, 1, 1), flash);
+                hx_hexagon(c, x, y, 3.4f, (1 - u) * 3.0f, col_scale(col, alpha));
             }
         }
     }
@@ -215,9 +217,9 @@ static void hx_shaft(fx_canvas_t* c, int f, float alpha)
         float near = 1 - depth / 9;
         float cx = 210 + 24 * sinf(t * 0.011f) * near, cy = 175 + 14 * cosf(t * 0.015f) * near;
         int ring = (int)floorf(travel) + k;
-        fx_rgb_t col = fx_hsv(0.5f + 0.06f * (float)(ring % 4), 0.65f, 1.0f);
-        float b = fx_clampf(1.4f - depth / 8.0f, 0.25f, 1.0f) * alpha;
-        hx_outline(c, cx, cy, r, (float)ring * 0.09f, 2.0f, fx_scale(col, b));
+        col_t col = col_hsv(0.5f + 0.06f * (float)(ring % 4), 0.65f, 1.0f);
+        float b = clampf(1.4f - depth / 8.0f, 0.25f, 1.0f) * alpha;
+        hx_outline(c, cx, cy, r, (float)ring * 0.09f, 2.0f, col_scale(col, b));
     }
 }
 
@@ -225,23 +227,23 @@ static void hx_shaft(fx_canvas_t* c, int f, float alpha)
 static void hx_snow(fx_canvas_t* c, int f, float alpha)
 {
     for (int i = 0; i < 24; i++) {
-        float speed = 0.4f + 0.5f * fx_hashf(4000 + i);
-        float y = fmodf(fx_hashf(4100 + i) * 320.0f + (float)(f - HX_CREDITS) * speed, 320.0f) - 20.0f;
-        float x = fx_hashf(4200 + i) * HX_W + 10 * sinf((float)f * 0.01f + (float)i);
-        fx_rgb_t col = fx_hsv(0.5f + 0.3f * fx_hashf(4300 + i), 0.5f, 0.5f * alpha);
-        hx_hexagon(c, x, y, 3.0f + 3.0f * fx_hashf(4400 + i), (float)f * 0.01f * speed, col);
+        float speed = 0.4f + 0.5f * hash_unit(4000 + i);
+        float y = fmodf(hash_unit(4100 + i) * 320.0f + (float)(f - HX_CREDITS) * speed, 320.0f) - 20.0f;
+        float x = hash_unit(4200 + i) * HX_W + 10 * sinf((float)f * 0.01f + (float)i);
+        col_t col = col_hsv(0.5f + 0.3f * hash_unit(4300 + i), 0.5f, 0.5f * alpha);
+        hx_hexagon(c, x, y, 3.0f + 3.0f * hash_unit(4400 + i), (float)f * 0.01f * speed, col);
     }
 }
 
 static void hx_draw(hx_show_t* s, int f, fx_canvas_t* c)
 {
     fx_canvas_copy(c, &s->back);
-    const fx_rgb_t white = fx_hex(0xFFFFFF), sky = fx_hex(0x80C0FF), gold = fx_hex(0xFFC040);
+    const col_t white = col_hex(0xFFFFFF), sky = col_hex(0x80C0FF), gold = col_hex(0xFFC040);
     // The stars fade in at the very start.
     if (f < 60) {
         float k = (float)f / 60.0f;
         for (int i = 0; i < HX_W * HX_H; i++) {
-            c->px[i] = fx_mix(fx_hex(0x081030), c->px[i], k);
+            c->px[i] = col_lerp(col_hex(0x081030), c->px[i], k);
         }
     }
     hx_typed(c, f, 40, 300, 350, 110, "MORVANE", 3, white, sky);
@@ -252,7 +254,7 @@ static void hx_draw(hx_show_t* s, int f, fx_canvas_t* c)
     if (f >= HX_TITLE && f < HX_CREDITS) {
         float alpha = f < HX_SHAFT + 420 ? 1.0f : 1.0f - (float)(f - HX_SHAFT - 420) / 180.0f;
         if (f >= HX_SHAFT) {
-            float shaft = f < HX_CREDITS - 120 ? fx_clampf((float)(f - HX_SHAFT) / 60.0f, 0, 1)
+            float shaft = f < HX_CREDITS - 120 ? clampf((float)(f - HX_SHAFT) / 60.0f, 0, 1)
                                                : (float)(HX_CREDITS - f) / 120.0f;
             hx_shaft(c, f, shaft);
         }
@@ -265,53 +267,38 @@ static void hx_draw(hx_show_t* s, int f, fx_canvas_t* c)
         static const char* lines[3][2] = {{"CODE", "KESTREL"}, {"GRAPHICS", "PELLA"}, {"MUSIC", "TOWA"}};
         for (int i = 0; i < 3; i++) {
             int from = HX_CREDITS + 40 + i * 200;
-            hx_typed(c, f, from, from + 160, from + 200, 96, lines[i][0], 2, gold, fx_hex(0xFF6020));
+            hx_typed(c, f, from, from + 160, from + 200, 96, lines[i][0], 2, gold, col_hex(0xFF6020));
             hx_typed(c, f, from + 20, from + 160, from + 200, 130, lines[i][1], 3, white, sky);
         }
         if (f >= HX_END) {
-            float k = fx_clampf((float)(f - HX_END) / 60.0f, 0, 1);
+            float k = clampf((float)(f - HX_END) / 60.0f, 0, 1);
             if (f > FX_HEXFALL_FRAMES - 90) {
                 k *= (float)(FX_HEXFALL_FRAMES - f) / 90.0f;
             }
-            hx_text_center(c, 110, "THE END", 4, fx_scale(white, k), fx_scale(gold, k));
+            hx_text_center(c, 110, "THE END", 4, col_scale(white, k), col_scale(gold, k));
             hx_typed(c, f, HX_END + 40, FX_HEXFALL_FRAMES - 90, FX_HEXFALL_FRAMES, 160, "MORVANE 1994", 1, sky, sky);
         }
     }
+}
+
+static void hx_draw_frame(void* show, int f, fx_canvas_t* c)
+{
+    hx_draw((hx_show_t*)show, f, c);
 }
 
 bool fx_hexfall_make(const fx_inputs_t* in, anim_bytes_t* out)
 {
     (void)in; // everything is drawn from code
     hx_show_t* show = (hx_show_t*)calloc(1, sizeof(hx_show_t));
-    fx_canvas_t canvas = {0, 0, NULL};
-    anim_writer_t writer;
-    memset(&writer, 0, sizeof writer);
-    uint16_t* values = (uint16_t*)calloc((size_t)HX_W * HX_H, sizeof(uint16_t));
-    bool ok = show && values && fx_canvas_create(&show->back, HX_W, HX_H) && fx_canvas_create(&canvas, HX_W, HX_H) &&
-              anim_writer_create(&writer, HX_W, HX_H);
+    bool ok = show && fx_canvas_create(&show->back, HX_W, HX_H);
     if (ok) {
         hx_setup(show);
+        // A new picture every other frame: 30 a second, ordered-dithered.
+        ok = fx_render(out, HX_W, HX_H, FX_HEXFALL_FRAMES, 2, true, hx_draw_frame, show);
     }
-    for (int f = 0; ok && f < FX_HEXFALL_FRAMES; f++) {
-        if (f % 2 == 0) {
-            hx_draw(show, f, &canvas);
-            fx_quantize(&canvas, values, true);
-            ok = anim_writer_add_frame(&writer, values);
-        } else {
-            ok = fx_add_same_frame(&writer);
-        }
-    }
-    if (ok) {
-        *out = writer.bytes;
-        writer.bytes.data = NULL;
-        writer.bytes.size = writer.bytes.capacity = 0;
-    }
-    anim_writer_destroy(&writer);
     if (show) {
         fx_canvas_destroy(&show->back);
     }
     free(show);
-    fx_canvas_destroy(&canvas);
-    free(values);
     return ok;
 }

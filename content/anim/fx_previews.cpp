@@ -10,6 +10,7 @@
 #include "content/anim/fx_canvas.h"
 #include "content/anim/fx_gen.h"
 #include "content/content_tables.h"
+#include "content/text8.h"
 #include "media/anim.h"
 #include "media/color.h"
 
@@ -20,8 +21,9 @@ enum { FX_W = ANIM_PREVIEW_WIDTH, FX_H = ANIM_PREVIEW_HEIGHT };
 
 typedef struct fx_scene_t {
     const fx_inputs_t* in;
+    const struct fx_effect_t* effect;
     int frames;
-    fx_image_t img[8];
+    cimg_t img[8]; // input pictures
     float* field;  // effect-specific precomputed data
     int field_w, field_h;
 } fx_scene_t;
@@ -39,15 +41,18 @@ static float fx_phase(const fx_scene_t* s, int f)
     return FX_TAU * (float)f / (float)s->frames;
 }
 
-static std::string fx_path(const char* dir, const char* name)
+// Reads picture `name` of folder `dir` into *img; false (the file named on
+// stderr) when it cannot be read.
+static bool fx_load(cimg_t* img, const char* dir, const char* name)
 {
-    return std::string(dir) + "/" + name;
+    *img = cimg_load((std::string(dir) + "/" + name).c_str());
+    return img->px != NULL;
 }
 
 // A scroll text that wraps around exactly once per loop: the text is padded
 // with blanks to frames * speed / (8 * scale) characters.
 static void fx_scroller(fx_canvas_t* c, const char* text, int y, int f, int frames, int speed, int scale,
-                        float wave, float wave_len, fx_rgb_t top, fx_rgb_t bottom)
+                        float wave, float wave_len, col_t top, col_t bottom)
 {
     int cell = 8 * scale;
     int period = frames * speed;
@@ -63,8 +68,8 @@ static void fx_scroller(fx_canvas_t* c, const char* text, int y, int f, int fram
         int dy = (int)floorf(wave * sinf(a * 2 + (float)x * FX_TAU / wave_len));
         for (int gy = 0; gy < cell; gy++) {
             if (fx_glyph_pixel(ch, gx, gy / scale)) {
-                fx_put(c, x + 1, y + dy + gy + 1, fx_rgb(0, 0, 0));
-                fx_put(c, x, y + dy + gy, fx_mix(top, bottom, (float)gy / (float)(cell - 1)));
+                fx_put(c, x + 1, y + dy + gy + 1, col_make(0, 0, 0));
+                fx_put(c, x, y + dy + gy, col_lerp(top, bottom, (float)gy / (float)(cell - 1)));
             }
         }
     }
@@ -73,9 +78,9 @@ static void fx_scroller(fx_canvas_t* c, const char* text, int y, int f, int fram
 static void fx_stars_static(fx_canvas_t* c, uint32_t seed, int count)
 {
     for (int i = 0; i < count; i++) {
-        int x = (int)(fx_hashf(seed + i * 3) * c->w), y = (int)(fx_hashf(seed + i * 3 + 1) * c->h);
-        float b = 0.25f + 0.5f * fx_hashf(seed + i * 3 + 2);
-        fx_put(c, x, y, fx_rgb(b, b, b * 1.1f));
+        int x = (int)(hash_unit(seed + i * 3) * c->w), y = (int)(hash_unit(seed + i * 3 + 1) * c->h);
+        float b = 0.25f + 0.5f * hash_unit(seed + i * 3 + 2);
+        fx_put(c, x, y, col_make(b, b, b * 1.1f));
     }
 }
 
@@ -83,8 +88,8 @@ static void fx_stars_static(fx_canvas_t* c, uint32_t seed, int count)
 
 static bool fx_instructions_setup(fx_scene_t* s)
 {
-    fx_image_t pic;
-    if (!fx_image_load(&pic, fx_path(s->in->tree, "data/instructions.png").c_str())) {
+    cimg_t pic;
+    if (!fx_load(&pic, s->in->tree, "data/instructions.png")) {
         return false;
     }
     // Half size, box filtered, with the page's top and bottom lines kept inside the window.
@@ -92,7 +97,7 @@ static bool fx_instructions_setup(fx_scene_t* s)
     s->field_h = FX_H;
     s->field = (float*)calloc((size_t)FX_W * FX_H * 3, sizeof(float));
     if (!s->field) {
-        fx_image_free(&pic);
+        cimg_destroy(&pic);
         return false;
     }
     int oy = 4; // source row pairs skipped above
@@ -102,7 +107,7 @@ static bool fx_instructions_setup(fx_scene_t* s)
             for (int k = 0; k < 4; k++) {
                 int sx = 2 * x + (k & 1), sy = 2 * (y + oy) + (k >> 1);
                 if (sx < pic.w && sy < pic.h) {
-                    fx_rgb_t p = fx_image_rgb(&pic, sx, sy);
+                    col_t p = cimg_col(&pic, sx, sy);
                     acc[0] += p.r;
                     acc[1] += p.g;
                     acc[2] += p.b;
@@ -114,7 +119,7 @@ static bool fx_instructions_setup(fx_scene_t* s)
             }
         }
     }
-    fx_image_free(&pic);
+    cimg_destroy(&pic);
     return true;
 }
 
@@ -130,7 +135,7 @@ static void fx_instructions_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             h -= 1.0f;
         }
         color4f_t rgb = color_hsv_to_rgb(h, hsv.y, hsv.z, 0);
-        c->px[i] = fx_rgb(rgb.x, rgb.y, rgb.z);
+        c->px[i] = col_make(rgb.x, rgb.y, rgb.z);
     }
 }
 
@@ -140,7 +145,7 @@ static void fx_copper_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
     float a = fx_phase(s, f);
     for (int y = 0; y < FX_H; y++) {
-        fx_rgb_t bg = fx_mix(fx_hex(0x000020), fx_hex(0x100020), (float)y / FX_H);
+        col_t bg = col_lerp(col_hex(0x000020), col_hex(0x100020), (float)y / FX_H);
         for (int x = 0; x < FX_W; x++) {
             *fx_at(c, x, y) = bg;
         }
@@ -164,25 +169,25 @@ static void fx_copper_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         int i = order[k];
         float cy = FX_CY + 52.0f * sinf(a * 2 + (float)i * 0.9f);
         float half = 7.0f + 2.0f * depth[i];
-        fx_rgb_t base = fx_hex(bar_colours[i]);
+        col_t base = col_hex(bar_colours[i]);
         for (int y = (int)(cy - half); y <= (int)(cy + half); y++) {
             float t = 1.0f - fabsf(((float)y + 0.5f - cy) / half);
             if (t <= 0 || y < 0 || y >= FX_H) {
                 continue;
             }
-            fx_rgb_t col = fx_add(fx_scale(base, 0.15f + 0.85f * t), fx_scale(fx_rgb(1, 1, 1), t * t * t * 0.6f));
+            col_t col = col_add(col_scale(base, 0.15f + 0.85f * t), col_scale(col_make(1, 1, 1), t * t * t * 0.6f));
             for (int x = 0; x < FX_W; x++) {
                 *fx_at(c, x, y) = col;
             }
         }
     }
     const char* logo = "MORVANE";
-    int lw = fx_text8_width(logo, 3);
-    fx_text8(c, (FX_W - lw) / 2, 36, logo, 3, fx_hex(0xFFFFFF), fx_hex(0x4060A0), true);
-    fx_text8(c, (FX_W - fx_text8_width("PRESENTS", 1)) / 2, 64, "PRESENTS", 1, fx_hex(0xC0C0C0), fx_hex(0x808080),
+    int lw = text8_width(logo, 3);
+    fx_text8(c, (FX_W - lw) / 2, 36, logo, 3, col_hex(0xFFFFFF), col_hex(0x4060A0), true);
+    fx_text8(c, (FX_W - text8_width("PRESENTS", 1)) / 2, 64, "PRESENTS", 1, col_hex(0xC0C0C0), col_hex(0x808080),
              true);
     fx_scroller(c, "COPPER CRUISE ... RASTERS IN EVERY LINE ... GREETINGS TO ALL ST FRIENDS ... ", 108, f,
-                s->frames, 2, 1, 4.0f, 105.0f, fx_hex(0xFFFFFF), fx_hex(0xFFC040));
+                s->frames, 2, 1, 4.0f, 105.0f, col_hex(0xFFFFFF), col_hex(0xFFC040));
 }
 
 // ---- 2: starfield flight ---------------------------------------------------
@@ -190,27 +195,27 @@ static void fx_copper_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 static void fx_void_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
     float t = (float)f / (float)s->frames;
-    fx_clear(c, fx_rgb(0, 0, 0.04f));
+    fx_clear(c, col_make(0, 0, 0.04f));
     fx_stars_static(c, 4242, 120);
     for (int i = 0; i < 500; i++) {
-        float sx = fx_hashf(i * 4 + 1) * 2 - 1, sy = fx_hashf(i * 4 + 2) * 2 - 1;
-        float z = fx_hashf(i * 4 + 3) - t * 2.0f; // two passes per loop
+        float sx = hash_unit(i * 4 + 1) * 2 - 1, sy = hash_unit(i * 4 + 2) * 2 - 1;
+        float z = hash_unit(i * 4 + 3) - t * 2.0f; // two passes per loop
         z -= floorf(z);
         z = 0.03f + z;
         // Each star leaves a short streak back to where it was a moment ago.
         float z_back = z + 0.035f;
         float px = FX_CX + sx * 60.0f / z, py = FX_CY + sy * 45.0f / z;
         float qx = FX_CX + sx * 60.0f / z_back, qy = FX_CY + sy * 45.0f / z_back;
-        float b = fx_clampf(1.2f - z, 0, 1);
-        fx_rgb_t col = fx_mix(fx_hex(0x6080C0), fx_hex(0xFFFFFF), b);
+        float b = clampf(1.2f - z, 0, 1);
+        col_t col = col_lerp(col_hex(0x6080C0), col_hex(0xFFFFFF), b);
         if (i % 6 == 0) {
-            col = fx_mix(fx_hex(0xA06040), fx_hex(0xFFF0A0), b);
+            col = col_lerp(col_hex(0xA06040), col_hex(0xFFF0A0), b);
         }
-        col = fx_scale(col, 0.3f + 0.7f * b);
+        col = col_scale(col, 0.3f + 0.7f * b);
         fx_line(c, qx, qy, px, py, z < 0.3f ? 2.0f : 1.0f, col);
     }
-    fx_text8(c, (FX_W - fx_text8_width("INTO THE", 2)) / 2, 88, "INTO THE", 2, fx_hex(0xA0E0FF), fx_hex(0x2040C0), true);
-    fx_text8(c, (FX_W - fx_text8_width("VOID", 3)) / 2, 106, "VOID", 3, fx_hex(0xFFFFFF), fx_hex(0x2060E0), true);
+    fx_text8(c, (FX_W - text8_width("INTO THE", 2)) / 2, 88, "INTO THE", 2, col_hex(0xA0E0FF), col_hex(0x2040C0), true);
+    fx_text8(c, (FX_W - text8_width("VOID", 3)) / 2, 106, "VOID", 3, col_hex(0xFFFFFF), col_hex(0x2060E0), true);
 }
 
 // ---- 3: plasma -------------------------------------------------------------
@@ -228,12 +233,12 @@ static void fx_liquid_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                       sinf(sqrtf(dx * dx + dy * dy) * 0.07f - a * 2);
             float u = v * 0.125f + 0.5f + (float)f / (float)s->frames;
             u -= floorf(u);
-            fx_rgb_t col = fx_ramp(pal, 8, u);
+            col_t col = ramp_even(pal, 8, u);
             fx_fill_rect(c, x, y, 2, 2, col);
         }
     }
-    fx_text8(c, (FX_W - fx_text8_width("LIQUID MINDS", 2)) / 2, 62, "LIQUID MINDS", 2, fx_hex(0xFFFFFF),
-             fx_hex(0xC0C0FF), true);
+    fx_text8(c, (FX_W - text8_width("LIQUID MINDS", 2)) / 2, 62, "LIQUID MINDS", 2, col_hex(0xFFFFFF),
+             col_hex(0xC0C0FF), true);
 }
 
 // ---- 4: rotozoomer ---------------------------------------------------------
@@ -255,10 +260,10 @@ static void fx_spin_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             int lu = iu & 31, lv = iv & 31;
             int checker = (cu + cv) & 1;
             int tone = ((cu >> 1) + (cv >> 1)) & 1;
-            fx_rgb_t col = fx_hex(tiles[checker + 2 * tone]);
+            col_t col = col_hex(tiles[checker + 2 * tone]);
             // A letter in every cell: the group's initial.
             if (lu >= 4 && lu < 28 && lv >= 4 && lv < 28 && fx_glyph_pixel('M', (lu - 4) / 3, (lv - 4) / 3)) {
-                col = checker ? fx_hex(0xFFE080) : fx_hex(0xFFFFFF);
+                col = checker ? col_hex(0xFFE080) : col_hex(0xFFFFFF);
             }
             *fx_at(c, x, y) = col;
         }
@@ -278,21 +283,21 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     for (int y = 0; y < FX_H; y++) {
         if (y < horizon) {
             static const uint32_t sky[4] = {0x000010, 0x201050, 0xC04080, 0xFFC060};
-            fx_rgb_t col = fx_ramp(sky, 4, (float)y / (float)horizon);
+            col_t col = ramp_even(sky, 4, (float)y / (float)horizon);
             for (int x = 0; x < FX_W; x++) {
                 *fx_at(c, x, y) = col;
             }
             continue;
         }
         float z = 700.0f / ((float)(y - horizon) + 0.5f);
-        float fog = fx_clampf(z / 180.0f, 0, 1);
+        float fog = clampf(z / 180.0f, 0, 1);
         float v = z / 24.0f + (float)f / (float)s->frames * 8.0f;
         int iv = (int)floorf(v);
         for (int x = 0; x < FX_W; x++) {
             float u = ((float)x - FX_CX) * z / 24.0f / 38.0f + 0.5f * sinf(a);
             int iu = (int)floorf(u);
-            fx_rgb_t col = ((iu + iv) & 1) ? fx_hex(0x40E0FF) : fx_hex(0x103080);
-            *fx_at(c, x, y) = fx_mix(col, fx_hex(0xC04080), fog * fog);
+            col_t col = ((iu + iv) & 1) ? col_hex(0x40E0FF) : col_hex(0x103080);
+            *fx_at(c, x, y) = col_lerp(col, col_hex(0xC04080), fog * fog);
         }
     }
     // An icosahedron: twelve corners, faces found as the triples of neighbours.
@@ -314,8 +319,8 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         for (int x = 0; x < FX_W; x++) {
             float dx = ((float)x - ox) / 30.0f, dy = ((float)y - 106.0f) / 5.0f;
             if (dx * dx + dy * dy < 1.0f) {
-                fx_rgb_t* px = fx_at(c, x, y);
-                *px = fx_scale(*px, 0.35f);
+                col_t* px = fx_at(c, x, y);
+                *px = col_scale(*px, 0.35f);
             }
         }
     }
@@ -342,9 +347,9 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                 if (n.z >= 0) { // facing away from the viewer
                     continue;
                 }
-                float lit = fx_clampf(n.x * light.x + n.y * light.y + n.z * light.z, 0, 1);
+                float lit = clampf(n.x * light.x + n.y * light.y + n.z * light.z, 0, 1);
                 float hue = 0.55f + 0.08f * (float)((i + j + k) % 3);
-                fx_rgb_t col = fx_hsv(hue, 0.75f - 0.4f * lit * lit, 0.25f + 0.75f * lit);
+                col_t col = col_hsv(hue, 0.75f - 0.4f * lit * lit, 0.25f + 0.75f * lit);
                 float xy[6];
                 const fx_v3_t* t3[3] = {&P, &Q, &R};
                 for (int m = 0; m < 3; m++) {
@@ -356,8 +361,8 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             }
         }
     }
-    fx_text8(c, (FX_W - fx_text8_width("POLYGON PARADE", 1)) / 2, 124, "POLYGON PARADE", 1, fx_hex(0xFFFFFF),
-             fx_hex(0xFFE060), true);
+    fx_text8(c, (FX_W - text8_width("POLYGON PARADE", 1)) / 2, 124, "POLYGON PARADE", 1, col_hex(0xFFFFFF),
+             col_hex(0xFFE060), true);
 }
 
 // ---- 6: dot tunnel ---------------------------------------------------------
@@ -366,7 +371,7 @@ static void fx_tunnel_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
     const int rings_per_loop = 40, depth_rings = 30, dots = 28;
     float cam = (float)f / (float)s->frames * (float)rings_per_loop;
-    fx_clear(c, fx_rgb(0, 0, 0.03f));
+    fx_clear(c, col_make(0, 0, 0.03f));
     float bend_cam_x = 50.0f * sinf(FX_TAU * cam / rings_per_loop) + 20.0f * sinf(FX_TAU * 2 * cam / rings_per_loop);
     float bend_cam_y = 30.0f * cosf(FX_TAU * cam / rings_per_loop);
     int first = (int)floorf(cam) + 1;
@@ -378,10 +383,10 @@ static void fx_tunnel_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         float by = 30.0f * cosf(FX_TAU * w / rings_per_loop);
         float cx = FX_CX + (bx - bend_cam_x) * 1.2f / z * 0.6f, cy = FX_CY + (by - bend_cam_y) / z * 0.6f;
         float radius = 60.0f / z;
-        float b = fx_clampf(1.2f - d / depth_rings, 0, 1);
+        float b = clampf(1.2f - d / depth_rings, 0, 1);
         int ring = ((i % rings_per_loop) + rings_per_loop) % rings_per_loop;
-        fx_rgb_t hue = fx_hsv((float)ring / (float)rings_per_loop, 0.6f, 1.0f);
-        fx_rgb_t col = fx_scale(hue, 0.2f + 0.8f * b * b);
+        col_t hue = col_hsv((float)ring / (float)rings_per_loop, 0.6f, 1.0f);
+        col_t col = col_scale(hue, 0.2f + 0.8f * b * b);
         float twist = FX_TAU * w / 80.0f;
         int size = d < 4 ? 3 : d < 10 ? 2 : 1;
         for (int k = 0; k < dots; k++) {
@@ -390,8 +395,8 @@ static void fx_tunnel_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             fx_fill_rect(c, (int)floorf(px), (int)floorf(py), size, size, col);
         }
     }
-    fx_text8(c, 12, 10, "TUNNEL", 2, fx_hex(0xFFFFFF), fx_hex(0x40C0FF), true);
-    fx_text8(c, 12, 28, "VISION", 2, fx_hex(0xFFFFFF), fx_hex(0x40C0FF), true);
+    fx_text8(c, 12, 10, "TUNNEL", 2, col_hex(0xFFFFFF), col_hex(0x40C0FF), true);
+    fx_text8(c, 12, 28, "VISION", 2, col_hex(0xFFFFFF), col_hex(0x40C0FF), true);
 }
 
 // ---- 7: twister ------------------------------------------------------------
@@ -402,7 +407,7 @@ static void fx_twist_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     for (int y = 0; y < FX_H; y++) {
         // Copper stripes behind the column.
         float stripe = 0.5f + 0.5f * sinf((float)y * 0.35f + a * 4);
-        fx_rgb_t bg = fx_mix(fx_hex(0x100018), fx_hex(0x301048), stripe > 0.7f ? 1.0f : 0.0f);
+        col_t bg = col_lerp(col_hex(0x100018), col_hex(0x301048), stripe > 0.7f ? 1.0f : 0.0f);
         for (int x = 0; x < FX_W; x++) {
             *fx_at(c, x, y) = bg;
         }
@@ -417,36 +422,36 @@ static void fx_twist_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                 continue;
             }
             float width = (x1 - x0) / (r * 1.4142f);
-            fx_rgb_t base = fx_hex(faces[k]);
+            col_t base = col_hex(faces[k]);
             for (int x = (int)ceilf(x0); x < (int)ceilf(x1); x++) {
                 float u = ((float)x - x0) / (x1 - x0);
                 float shade = width * (0.55f + 0.45f * sinf(u * 3.14159f));
                 // A band across each face shows the turn.
                 bool band = fmodf((float)y + 400.0f + 6.0f * (float)k, 24.0f) < 3.0f;
-                fx_rgb_t col = fx_scale(base, 0.2f + 0.8f * shade);
+                col_t col = col_scale(base, 0.2f + 0.8f * shade);
                 if (band) {
-                    col = fx_scale(col, 0.5f);
+                    col = col_scale(col, 0.5f);
                 }
                 fx_put(c, x, y, col);
             }
         }
     }
-    fx_text8(c, 14, 10, "THE", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
-    fx_text8(c, 14, 28, "TWIST", 2, fx_hex(0xFFFFFF), fx_hex(0xFF80C0), true);
+    fx_text8(c, 14, 10, "THE", 2, col_hex(0xFFFFFF), col_hex(0xFF80C0), true);
+    fx_text8(c, 14, 28, "TWIST", 2, col_hex(0xFFFFFF), col_hex(0xFF80C0), true);
 }
 
 // ---- 8: the More screen: a walk along the landscape ------------------------
 
 static bool fx_more_setup(fx_scene_t* s)
 {
-    return fx_image_load(&s->img[0], fx_path(s->in->tree, "data/more/back.png").c_str()) &&
-           fx_image_load(&s->img[1], fx_path(s->in->tree, "data/more/right.png").c_str()) &&
-           fx_image_load(&s->img[2], fx_path(s->in->tree, "data/more/left.png").c_str());
+    return fx_load(&s->img[0], s->in->tree, "data/more/back.png") &&
+           fx_load(&s->img[1], s->in->tree, "data/more/right.png") &&
+           fx_load(&s->img[2], s->in->tree, "data/more/left.png");
 }
 
 static void fx_more_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
-    const fx_image_t* back = &s->img[0];
+    const cimg_t* back = &s->img[0];
     // Walk right to the hexfall item, stand while its text shows, walk back.
     int n = s->frames;
     int walk = n * 3 / 10, stand = n * 2 / 10;
@@ -461,7 +466,7 @@ static void fx_more_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         x = to;
         moving = false;
         int g = f - walk;
-        text_alpha = fx_clampf((float)g / 30.0f, 0, 1) * fx_clampf((float)(stand - g) / 30.0f, 0, 1);
+        text_alpha = clampf((float)g / 30.0f, 0, 1) * clampf((float)(stand - g) / 30.0f, 0, 1);
     } else if (f < 2 * walk + stand) {
         x = to - (to - from) * (float)(f - walk - stand) / (float)walk;
         facing = 1;
@@ -471,30 +476,30 @@ static void fx_more_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     }
     int xi = (int)floorf(x);
     int cam = xi - 90; // the camera keeps the walker left of the middle
-    fx_clear(c, fx_rgb(0, 0, 0));
+    fx_clear(c, col_make(0, 0, 0));
     int top = 15;
     for (int y = 0; y < back->h && y + top < FX_H; y++) {
         for (int i = 0; i < FX_W; i++) {
             int sx = ((cam + i) % back->w + back->w) % back->w;
-            *fx_at(c, i, y + top) = fx_image_rgb(back, sx, y);
+            *fx_at(c, i, y + top) = cimg_col(back, sx, y);
         }
     }
     // Torches flicker in the landscape's wall lamps.
     for (int k = 0; k < 6; k++) {
         float fl = 0.5f + 0.5f * sinf(fx_phase(s, f) * (float)(5 + k) + (float)k);
         int lx = 120 + 240 * k - cam;
-        fx_fill_rect(c, lx - 1, top + 74 - (int)(fl * 2), 3, 3 + (int)(fl * 2), fx_hex(fl > 0.5f ? 0xFFE060 : 0xFF8020));
+        col_t flame = col_hex(fl > 0.5f ? 0xFFE060 : 0xFF8020);
+        fx_fill_rect(c, lx - 1, top + 74 - (int)(fl * 2), 3, 3 + (int)(fl * 2), flame);
     }
-    const fx_image_t* sprite = &s->img[1 + facing];
+    const cimg_t* sprite = &s->img[1 + facing];
     int frames_in_sheet = sprite->w / 32;
     int step = moving ? ((int)((x - from) / 6.0f) % frames_in_sheet + frames_in_sheet) % frames_in_sheet : 0;
     int sx0 = xi - cam, sy0 = top + 118 - 50;
     for (int y = 0; y < 50; y++) {
         for (int i = 0; i < 32; i++) {
-            const uint8_t* p = sprite->px + ((long)y * sprite->w + step * 32 + i) * 4;
-            uint32_t word = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
-            if (p[3] > 128 && word != 0xFF00FF) {
-                fx_put(c, sx0 + i, sy0 + y, fx_image_rgb(sprite, step * 32 + i, y));
+            const uint8_t* p = cimg_at(sprite, step * 32 + i, y);
+            if (p[3] > 128 && cimg_rgb_word(p) != 0xFF00FF) {
+                fx_put(c, sx0 + i, sy0 + y, cimg_col(sprite, step * 32 + i, y));
             }
         }
     }
@@ -505,8 +510,8 @@ static void fx_more_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                 e = &content_guest_entries[i];
             }
         }
-        fx_rgb_t tc = fx_scale(fx_hex(0xFFFFFF), text_alpha);
-        fx_text8(c, (FX_W - fx_text8_width(e->line1, 1)) / 2, 5, e->line1, 1, tc, fx_scale(fx_hex(0x80FF80), text_alpha),
+        col_t tc = col_scale(col_hex(0xFFFFFF), text_alpha);
+        fx_text8(c, (FX_W - text8_width(e->line1, 1)) / 2, 5, e->line1, 1, tc, col_scale(col_hex(0x80FF80), text_alpha),
                  false);
     }
 }
@@ -535,7 +540,7 @@ static bool fx_burning_setup(fx_scene_t* s)
     uint32_t seed = 7;
     for (int p = -120; p < pictures; p++) { // 120 pictures to get the flames going
         for (int x = 0; x < FIRE_W; x++) {
-            seed = fx_hash(seed + (uint32_t)x);
+            seed = hash_u32(seed + (uint32_t)x);
             cur[(FIRE_H - 1) * FIRE_W + x] = (seed & 3) ? 0.95f : 0.1f;
             cur[(FIRE_H - 2) * FIRE_W + x] = (seed & 12) ? 0.9f : 0.2f;
         }
@@ -543,7 +548,7 @@ static bool fx_burning_setup(fx_scene_t* s)
         for (int y = 0; y < 16; y++) {
             for (int x = 0; x < 80; x++) {
                 if (fx_glyph_pixel(word[x / 16], (x % 16) / 2, y / 2)) {
-                    seed = fx_hash(seed + (uint32_t)(x * 31 + y));
+                    seed = hash_u32(seed + (uint32_t)(x * 31 + y));
                     cur[(word_y + y) * FIRE_W + word_x + x] = 0.55f + 0.45f * (float)(seed & 255) / 255.0f;
                 }
             }
@@ -581,13 +586,13 @@ static void fx_burning_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         for (int x = 0; x < FX_W; x++) {
             int i = (y / 2 + 2) * FIRE_W + x / 2;
             float v = now[i] * (1 - w) + later[i] * w;
-            *fx_at(c, x, y) = fx_ramp(pal, 7, v * 1.15f);
+            *fx_at(c, x, y) = ramp_even(pal, 7, v * 1.15f);
         }
     }
-    fx_text8(c, (FX_W - fx_text8_width("BURNING", 2)) / 2, 14, "BURNING", 2, fx_hex(0xFFFFFF), fx_hex(0xFFC040),
+    fx_text8(c, (FX_W - text8_width("BURNING", 2)) / 2, 14, "BURNING", 2, col_hex(0xFFFFFF), col_hex(0xFFC040),
              true);
     // The word that feeds the flames, drawn over them so it stays readable.
-    fx_text8(c, (FX_W - fx_text8_width("BYTES", 4)) / 2, 76, "BYTES", 4, fx_hex(0xFFFFE0), fx_hex(0xFF9020), true);
+    fx_text8(c, (FX_W - text8_width("BYTES", 4)) / 2, 76, "BYTES", 4, col_hex(0xFFFFE0), col_hex(0xFF9020), true);
 }
 
 // ---- 10: Plinkur, metaballs -----------------------------------------------
@@ -615,15 +620,15 @@ static void fx_plinkur_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             } else if (field < 1.0f) {
                 band = 0.45f + 0.15f * (field - 0.35f) / 0.65f;
             } else {
-                band = 0.7f + 0.3f * fx_clampf((field - 1.0f) / 2.0f, 0, 1);
+                band = 0.7f + 0.3f * clampf((field - 1.0f) / 2.0f, 0, 1);
             }
-            *fx_at(c, x, y) = fx_ramp(pal, 6, band);
+            *fx_at(c, x, y) = ramp_even(pal, 6, band);
         }
     }
     fx_stars_static(c, 77, 0);
     const char* title = "PLINKUR";
-    int tw = fx_text8_width(title, 3);
-    fx_text8(c, (FX_W - tw) / 2, 12, title, 3, fx_hex(0xFFF0A0), fx_hex(0xFF5010), true);
+    int tw = text8_width(title, 3);
+    fx_text8(c, (FX_W - tw) / 2, 12, title, 3, col_hex(0xFFF0A0), col_hex(0xFF5010), true);
 }
 
 // ---- 11: the anniversary demo: bubbles, zooming logo, sine scroller --------
@@ -632,7 +637,7 @@ static bool fx_anniversary_setup(fx_scene_t* s)
 {
     static const char* names[5] = {"233.png", "127.png", "183.png", "198.png", "201.png"};
     for (int i = 0; i < 5; i++) {
-        if (!fx_image_load(&s->img[i], fx_path(s->in->demo, names[i]).c_str())) {
+        if (!fx_load(&s->img[i], s->in->demo, names[i])) {
             return false;
         }
     }
@@ -647,48 +652,48 @@ static bool fx_key(uint32_t word)
 static void fx_anniversary_draw(fx_scene_t* s, int f, fx_canvas_t* c)
 {
     float a = fx_phase(s, f);
-    const fx_image_t* back = &s->img[0];
+    const cimg_t* back = &s->img[0];
     for (int y = 0; y < FX_H; y++) {
         for (int x = 0; x < FX_W; x++) {
-            *fx_at(c, x, y) = fx_image_rgb(back, x * back->w / FX_W, y * back->h / FX_H);
+            *fx_at(c, x, y) = cimg_col(back, x * back->w / FX_W, y * back->h / FX_H);
         }
     }
     // Bubbles rise and sway, each coming round a whole number of times per loop.
     for (int i = 0; i < 14; i++) {
-        const fx_image_t* b = &s->img[i % 3 == 0 ? 4 : 3];
-        int laps = 1 + (int)(fx_hash(i * 5 + 1) % 3);
-        float start = fx_hashf(i * 5 + 2);
+        const cimg_t* b = &s->img[i % 3 == 0 ? 4 : 3];
+        int laps = 1 + (int)(hash_u32(i * 5 + 1) % 3);
+        float start = hash_unit(i * 5 + 2);
         float rise = (float)f / (float)s->frames * (float)laps + start;
         rise -= floorf(rise);
         float y = (float)FX_H + 10.0f - rise * (float)(FX_H + 50);
-        float x = 10.0f + fx_hashf(i * 5 + 3) * 170.0f + 12.0f * sinf(a * (float)laps * 3 + (float)i);
+        float x = 10.0f + hash_unit(i * 5 + 3) * 170.0f + 12.0f * sinf(a * (float)laps * 3 + (float)i);
         for (int v = 0; v < b->h; v++) {
             for (int u = 0; u < b->w; u++) {
-                const uint8_t* p = b->px + ((long)v * b->w + u) * 4;
-                if (p[3] > 100 && !fx_key(fx_image_word(b, u, v))) {
-                    fx_put(c, (int)x + u, (int)y + v, fx_image_rgb(b, u, v));
+                const uint8_t* p = cimg_at(b, u, v);
+                if (p[3] > 100 && !fx_key(cimg_rgb_word(p))) {
+                    fx_put(c, (int)x + u, (int)y + v, cimg_col(b, u, v));
                 }
             }
         }
     }
     // The logo breathes.
-    const fx_image_t* logo = &s->img[1];
+    const cimg_t* logo = &s->img[1];
     float m = 0.62f + 0.1f * sinf(a * 2) * cosf(a);
     int lw = (int)((float)logo->w * m), lh = (int)((float)logo->h * m);
     int lx = (int)FX_CX - lw / 2, ly = 22 - lh / 2 + 8;
     for (int y = 0; y < lh; y++) {
         for (int x = 0; x < lw; x++) {
             int sx = x * logo->w / lw, sy = y * logo->h / lh;
-            uint32_t word = fx_image_word(logo, sx, sy);
-            if (!fx_key(word) && logo->px[((long)sy * logo->w + sx) * 4 + 3] > 100) {
-                fx_put(c, lx + x, ly + y, fx_image_rgb(logo, sx, sy));
+            const uint8_t* p = cimg_at(logo, sx, sy);
+            if (!fx_key(cimg_rgb_word(p)) && p[3] > 100) {
+                fx_put(c, lx + x, ly + y, cimg_col(logo, sx, sy));
             }
         }
     }
     // The sine scroller in the demo's own font (cells of 32 pixels, ten to a row).
     static const char chars[] = " !\"\x01\x02\x03&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const char* text = "MORVANE 15 YEARS * 1987 TO 2002 * ";
-    const fx_image_t* font = &s->img[2];
+    const cimg_t* font = &s->img[2];
     int speed = 2, period = s->frames * speed;
     int len = (int)strlen(text);
     for (int x = 0; x < FX_W; x++) {
@@ -703,9 +708,8 @@ static void fx_anniversary_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             if (gx >= font->w || gy0 + y >= font->h) {
                 continue;
             }
-            uint32_t word = fx_image_word(font, gx, gy0 + y);
-            if (!fx_key(word)) {
-                fx_put(c, x, dy + y, fx_image_rgb(font, gx, gy0 + y));
+            if (!fx_key(cimg_rgb(font, gx, gy0 + y))) {
+                fx_put(c, x, dy + y, cimg_col(font, gx, gy0 + y));
             }
         }
     }
@@ -733,6 +737,12 @@ int fx_preview_frames(int index)
     return index >= 0 && index < 12 ? fx_effects[index].frames : 0;
 }
 
+static void fx_scene_draw(void* scene, int f, fx_canvas_t* c)
+{
+    fx_scene_t* s = (fx_scene_t*)scene;
+    s->effect->draw(s, f, c);
+}
+
 bool fx_preview_make(int index, const fx_inputs_t* in, anim_bytes_t* out)
 {
     if (index < 0 || index >= 12) {
@@ -742,38 +752,13 @@ bool fx_preview_make(int index, const fx_inputs_t* in, anim_bytes_t* out)
     fx_scene_t scene;
     memset(&scene, 0, sizeof scene);
     scene.in = in;
+    scene.effect = e;
     scene.frames = e->frames;
-    fx_canvas_t canvas = {0, 0, NULL};
-    anim_writer_t writer;
-    memset(&writer, 0, sizeof writer);
-    uint16_t* values = (uint16_t*)calloc((size_t)FX_W * FX_H, sizeof(uint16_t));
-    bool ok = values && fx_canvas_create(&canvas, FX_W, FX_H) && anim_writer_create(&writer, FX_W, FX_H);
-    ok = ok && (!e->setup || e->setup(&scene));
-    for (int f = 0; ok && f < e->frames; f++) {
-        if (f % e->hold == 0) {
-            e->draw(&scene, f, &canvas);
-            fx_quantize(&canvas, values, e->dither);
-            ok = anim_writer_add_frame(&writer, values);
-        } else {
-            ok = fx_add_same_frame(&writer);
-        }
-    }
-    if (ok) {
-        // The writer's bytes move to the caller.
-        *out = writer.bytes;
-        writer.bytes.data = NULL;
-        writer.bytes.size = writer.bytes.capacity = 0;
-    }
-    if (writer.previous || writer.bytes.data) {
-        anim_writer_destroy(&writer);
-    }
-    for (fx_image_t& img : scene.img) {
-        if (img.px) {
-            fx_image_free(&img);
-        }
+    bool ok = (!e->setup || e->setup(&scene)) &&
+              fx_render(out, FX_W, FX_H, e->frames, e->hold, e->dither, fx_scene_draw, &scene);
+    for (cimg_t& img : scene.img) {
+        cimg_destroy(&img);
     }
     free(scene.field);
-    fx_canvas_destroy(&canvas);
-    free(values);
     return ok;
 }

@@ -3,28 +3,19 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <stb_image_write.h>
-
 #include "media/anim.h"
 
-bool fx_sheet_create(fx_sheet_t* sheet, int rows)
+// Cells of a preview's size, two pixels apart from each other and the
+// edge, on flat dark grey.
+static const sheet_style_t fx_sheet_style = {
+    FX_SHEET_COLUMNS * (ANIM_PREVIEW_WIDTH + 4), 2, 4, false, 0xFF282828u, 0xFF282828u, 4, CIMG_PNG_LEVEL};
+
+sheet_t* fx_sheet_create(void)
 {
-    sheet->w = FX_SHEET_COLUMNS * FX_SHEET_CELL_W;
-    sheet->h = rows * FX_SHEET_CELL_H;
-    sheet->row = 0;
-    sheet->rgba = (uint8_t*)calloc((size_t)sheet->w * sheet->h, 4);
-    if (!sheet->rgba) {
-        return false;
-    }
-    for (long i = 0; i < (long)sheet->w * sheet->h; i++) {
-        uint8_t* p = sheet->rgba + i * 4;
-        p[0] = p[1] = p[2] = 40;
-        p[3] = 255;
-    }
-    return true;
+    return sheet_create(&fx_sheet_style);
 }
 
-void fx_sheet_add(fx_sheet_t* sheet, const anim_bytes_t* bytes, int width, int height, int rows)
+void fx_sheet_add(sheet_t* sheet, const anim_bytes_t* bytes, int width, int height, int rows)
 {
     int frames = 0;
     size_t cursor = 0;
@@ -32,41 +23,31 @@ void fx_sheet_add(fx_sheet_t* sheet, const anim_bytes_t* bytes, int width, int h
         frames++;
     }
     int cells = rows * FX_SHEET_COLUMNS;
-    int scale = width > FX_SHEET_CELL_W ? 2 : 1;
+    int scale = width > ANIM_PREVIEW_WIDTH ? 2 : 1;
     uint16_t* frame = (uint16_t*)calloc((size_t)width * height, sizeof(uint16_t));
-    if (!frame || frames == 0) {
-        free(frame);
-        sheet->row += rows;
-        return;
-    }
+    cimg_t cell = cimg_create(width / scale, height / scale);
     cursor = 0;
     int shown = 0;
-    for (int f = 0; f < frames && shown < cells; f++) {
+    for (int f = 0; frame && cell.px && f < frames && shown < cells; f++) {
         anim_decode_record(bytes->data, bytes->size, &cursor, frame, width * height);
         if (f != (int)((long)shown * frames / cells)) {
             continue;
         }
-        int cx = (shown % FX_SHEET_COLUMNS) * FX_SHEET_CELL_W + 2;
-        int cy = (sheet->row + shown / FX_SHEET_COLUMNS) * FX_SHEET_CELL_H + 2;
-        for (int y = 0; y < height / scale && cy + y < sheet->h; y++) {
-            for (int x = 0; x < width / scale && x < FX_SHEET_CELL_W - 4; x++) {
+        for (int y = 0; y < cell.h; y++) {
+            for (int x = 0; x < cell.w; x++) {
                 uint32_t pixel = anim_value_to_pixel(frame[(long)y * scale * width + x * scale]);
-                memcpy(sheet->rgba + ((long)(cy + y) * sheet->w + cx + x) * 4, &pixel, 4);
+                memcpy(cimg_at(&cell, x, y), &pixel, 4);
             }
         }
+        sheet_add(sheet, "", &cell, cell.w);
         shown++;
     }
+    // Missing frames stay as transparent cells, so the next animation starts a row of its own.
+    cimg_t blank = cimg_create(ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
+    for (; shown < cells; shown++) {
+        sheet_add(sheet, "", &blank, blank.w);
+    }
+    cimg_destroy(&blank);
+    cimg_destroy(&cell);
     free(frame);
-    sheet->row += rows;
-}
-
-bool fx_sheet_write(const fx_sheet_t* sheet, const char* path)
-{
-    return stbi_write_png(path, sheet->w, sheet->h, 4, sheet->rgba, sheet->w * 4) != 0;
-}
-
-void fx_sheet_destroy(fx_sheet_t* sheet)
-{
-    free(sheet->rgba);
-    sheet->rgba = NULL;
 }

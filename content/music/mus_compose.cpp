@@ -5,6 +5,7 @@
 // onto another chord by sequence, as a musician would.
 #include "content/music/mus.h"
 #include "content/music/mus_tables.h"
+#include "content/rng.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -19,30 +20,14 @@ const int SCALES[MUS_MODE_COUNT][7] = {
     {0, 2, 4, 5, 7, 9, 10},   // mixolydian
 };
 
-typedef struct rng_t {
-  uint32_t s;
-} rng_t;
-
-rng_t rng_make(uint32_t seed, uint32_t salt) {
-  rng_t r;
-  r.s = seed * 2654435761u ^ (salt + 0x9E3779B9u) * 40503u;
-  if (!r.s) r.s = 1;
-  for (int i = 0; i < 4; i++) {
-    r.s ^= r.s << 13;
-    r.s ^= r.s >> 17;
-    r.s ^= r.s << 5;
-  }
+// The stream for one part of a piece: the piece's seed mixed with a salt
+// naming the part.
+rng_t piece_rng(uint32_t seed, uint32_t salt) {
+  rng_t r = rng_from_state(seed * 2654435761u ^ (salt + 0x9E3779B9u) * 40503u);
+  // Seeds that differ in a few bits start alike: a few steps spread them.
+  for (int i = 0; i < 4; i++) rng_next(&r);
   return r;
 }
-
-uint32_t rng_next(rng_t* r) {
-  r->s ^= r->s << 13;
-  r->s ^= r->s >> 17;
-  r->s ^= r->s << 5;
-  return r->s;
-}
-
-int rng_below(rng_t* r, int n) { return n > 0 ? (int)(rng_next(r) % (uint32_t)n) : 0; }
 
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int mod7(int d) { return ((d % 7) + 7) % 7; }
@@ -171,7 +156,7 @@ int onsets(const char* rhythm) {
 
 motif_t make_motif(rng_t* r, const char* const* pool, int pool_n, int bias) {
   motif_t m;
-  m.rhythm = pool[rng_below(r, pool_n)];
+  m.rhythm = pool[rng_range(r, pool_n)];
   static const int weights[][2] = {{-1, 6}, {1, 6}, {-2, 3}, {2, 3}, {0, 1}, {-3, 1}, {3, 1}, {4, 1}, {-4, 1}};
   int total = 0;
   for (auto& w : weights) total += w[1];
@@ -182,7 +167,7 @@ motif_t make_motif(rng_t* r, const char* const* pool, int pool_n, int bias) {
       // A leap is answered by a step back.
       s = prev > 0 ? -1 : 1;
     } else {
-      int pick = rng_below(r, total);
+      int pick = rng_range(r, total);
       for (auto& w : weights) {
         if (pick < w[1]) {
           s = w[0];
@@ -193,7 +178,7 @@ motif_t make_motif(rng_t* r, const char* const* pool, int pool_n, int bias) {
       // The contour leans one way in the first half of the bar, the other
       // way in the second: arches and valleys, not random walks.
       int half_bias = i < 3 ? bias : -bias;
-      if (s * half_bias < 0 && rng_below(r, 3) == 0) s = -s;
+      if (s * half_bias < 0 && rng_range(r, 3) == 0) s = -s;
     }
     m.steps[i] = s;
     prev = s;
@@ -250,7 +235,7 @@ int melody_bar(composer_t* c, const section_t* sec, int bar_row, int chord, cons
     int accent = i % 4 == 0 ? vol : vol - 2;
     int note = c->lead_base + degree_semitones(c, pos, chord) + sec->transpose;
     // Ornament: a long note sometimes starts with its upper neighbour.
-    if (orn && len >= 4 && cadence < 0 && rng_below(orn, 4) == 0) {
+    if (orn && len >= 4 && cadence < 0 && rng_range(orn, 4) == 0) {
       int upper = c->lead_base + degree_semitones(c, pos + 1, chord) + sec->transpose;
       put_note(c, 0, bar_row + i, upper, lead_inst(c->p), accent);
       put_note(c, 0, bar_row + i + 1, note, lead_inst(c->p), accent - 1);
@@ -272,7 +257,7 @@ void compose_melody(composer_t* c, const section_t* sec, int row0) {
   }
   if (sec->kind == SEC_END) {
     // Recall the chorus motif on V, then land on the tonic.
-    rng_t r = rng_make(p->seed, 100 + SEC_B);
+    rng_t r = piece_rng(p->seed, 100 + SEC_B);
     const char* const* pool;
     int pool_n = mus_rhythm_pool(p->speed, &pool);
     motif_t m = make_motif(&r, pool, pool_n, 1);
@@ -284,17 +269,17 @@ void compose_melody(composer_t* c, const section_t* sec, int row0) {
   int pool_n = sec->kind == SEC_C ? mus_slow_rhythm_pool(&pool) : mus_rhythm_pool(p->speed, &pool);
   // The same kind of section always brings back the same motifs; repeats
   // change the sixth bar and ornament long notes.
-  rng_t r = rng_make(p->seed, 100 + sec->kind);
-  int bias = rng_below(&r, 2) ? 1 : -1;
+  rng_t r = piece_rng(p->seed, 100 + sec->kind);
+  int bias = rng_range(&r, 2) ? 1 : -1;
   motif_t m1 = make_motif(&r, pool, pool_n, bias);
   motif_t m2 = make_motif(&r, pool, pool_n, -bias);
   motif_t m3 = make_motif(&r, pool, pool_n, bias);
   const char* const* cad;
   int cad_n = mus_cadence_pool(&cad);
-  const char* half_cad = cad[rng_below(&r, cad_n)];
-  const char* full_cad = cad[rng_below(&r, cad_n)];
-  rng_t var = rng_make(p->seed, 200 + sec->kind * 16 + sec->variant);
-  if (sec->variant > 0 && rng_below(&var, 2)) m3 = make_motif(&var, pool, pool_n, -bias);
+  const char* half_cad = cad[rng_range(&r, cad_n)];
+  const char* full_cad = cad[rng_range(&r, cad_n)];
+  rng_t var = piece_rng(p->seed, 200 + sec->kind * 16 + sec->variant);
+  if (sec->variant > 0 && rng_range(&var, 2)) m3 = make_motif(&var, pool, pool_n, -bias);
   rng_t* orn = sec->variant > 0 ? &var : NULL;
   int vol = sec->kind == SEC_C ? 13 : 15;
   int pos = sec->kind == SEC_B ? 4 : 2;
@@ -306,7 +291,7 @@ void compose_melody(composer_t* c, const section_t* sec, int row0) {
     const motif_t* m = in_phrase == 1 ? &m2 : (in_phrase == 2 && last_phrase && sec->bars > 4) ? &m3 : &m1;
     if (in_phrase == 3) {
       // First phrase asks (third or fifth), the second answers (root).
-      int function = last_phrase ? 0 : (rng_below(&r, 2) ? 2 : 4);
+      int function = last_phrase ? 0 : (rng_range(&r, 2) ? 2 : 4);
       pos = melody_bar(c, sec, row, chord, last_phrase ? full_cad : half_cad, m1.steps, pos, lo, hi,
                        function, vol, NULL);
     } else {

@@ -3,22 +3,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <stb_image.h>
-
 test_pic_t test_pic_load(const std::string &path)
 {
     test_pic_t p;
-    int n = 0;
-    p.px = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-    if (!p.px) p.w = p.h = 0;
+    static_cast<cimg_t &>(p) = cimg_load(path.c_str());
     return p;
 }
 
-void test_pic_free(test_pic_t *p)
-{
-    stbi_image_free(p->px);
-    p->px = nullptr;
-}
+void test_pic_free(test_pic_t *p) { cimg_destroy(p); }
 
 std::string test_read_file(const std::string &path)
 {

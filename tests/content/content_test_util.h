@@ -2,12 +2,14 @@
 #include <stdint.h>
 #include <string>
 
-typedef struct test_pic_t {
-    int w = 0, h = 0;
-    uint8_t *px = nullptr; // RGBA
-    const uint8_t *at(int x, int y) const { return px + ((size_t)y * w + x) * 4; }
-    uint32_t rgb(int x, int y) const { const uint8_t *p = at(x, y); return (uint32_t)p[0] << 16 | p[1] << 8 | p[2]; }
-} test_pic_t;
+#include "content/cimg.h"
+
+// A generated picture read back (the generator's own record), with the
+// lookups the checks use.
+struct test_pic_t : cimg_t {
+    const uint8_t *at(int x, int y) const { return cimg_at(this, x, y); }
+    uint32_t rgb(int x, int y) const { return cimg_rgb(this, x, y); }
+};
 
 // Loads a picture with four channels; w = 0 when it cannot be read.
 test_pic_t test_pic_load(const std::string &path);
@@ -18,7 +20,7 @@ std::string test_demo(const std::string &rel);
 
 // RAII holder for the tests.
 struct TestPic : test_pic_t {
-    explicit TestPic(const std::string &path) { test_pic_t p = test_pic_load(path); w = p.w; h = p.h; px = p.px; }
+    explicit TestPic(const std::string &path) : test_pic_t(test_pic_load(path)) {}
     ~TestPic() { test_pic_free(this); }
     TestPic(const TestPic &) = delete;
     TestPic &operator=(const TestPic &) = delete;

@@ -79,6 +79,29 @@ TEST(ContentWriter, TgaRoundTripsWithAlpha)
     cimg_destroy(&img);
 }
 
+TEST(ContentWriter, UnreadablePictureLoadsEmpty)
+{
+    std::string garbage = scratch("garbage.png"), empty = scratch("empty.png");
+    FILE *f = fopen(garbage.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fputs("\x89PNG\r\n\x1a\nnot really a picture", f);
+    fclose(f);
+    f = fopen(empty.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fclose(f);
+    struct { std::string path; const char *why; } cases[] = {
+        {scratch("no_such_picture.png"), "missing"},
+        {garbage, "PNG signature, then rubbish"},
+        {empty, "no bytes at all"},
+    };
+    for (auto &c : cases) {
+        cimg_t img = cimg_load(c.path.c_str());
+        EXPECT_EQ(img.px, nullptr) << c.why;
+        EXPECT_EQ(img.w, 0) << c.why;
+        EXPECT_EQ(img.h, 0) << c.why;
+    }
+}
+
 TEST(ContentWriter, UnwritablePathIsReported)
 {
     cimg_t img = cimg_create(2, 2);
