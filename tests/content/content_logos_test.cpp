@@ -1,63 +1,146 @@
-// The logo table against the logo show's flag table, and the pictures it names.
+// The logo table as the logo show reads it: flags the show knows and acts
+// on, the entries that share a picture or carry a back picture, and
+// pictures that give every flag something to do.
 #include <gtest/gtest.h>
 
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "content/content_tables.h"
 #include "content_test_util.h"
+#include "menu/menu_logo.h"
 
 namespace {
 
-const uint32_t expected_flags[CONTENT_LOGO_COUNT] = {
-    0x0, 0x0, 0x0, 0x200, 0x0, 0x0, 0x0, 0x0, 0x1000, 0x0,
-    0x800, 0x4481, 0x80, 0x1400, 0x400, 0x200, 0x0, 0x2400, 0x1400, 0x2400,
-    0x200, 0x0, 0x809, 0x200, 0x80, 0x4400, 0x204, 0x410A, 0x280, 0x2400,
-    0x4409, 0x200, 0x2000, 0x0, 0x2400, 0x2400, 0x200, 0x4411, 0x2400, 0x800,
-    0x2409, 0x200, 0x4000, 0x200, 0x400, 0x2400, 0x1400, 0x1400, 0x4421, 0x441,
-    0x4409, 0x0, 0x2400, 0x400, 0x400, 0x0, 0x0, 0x0, 0x2400, 0x1400, 0x200,
+static_assert(CONTENT_LOGO_COUNT == MENU_LOGO_COUNT, "the show takes the whole table");
+
+struct flag_name_t {
+    uint64_t flag;
+    const char* name;
 };
 
-TEST(ContentLogos, FlagsMatchTheShow)
+// Every flag the show acts on.
+const flag_name_t show_flags[] = {
+    {logo_flag_key_rainbow, "key_rainbow"},
+    {logo_flag_key_shine, "key_shine"},
+    {logo_flag_top_align, "top_align"},
+    {logo_flag_phase_run, "phase_run"},
+    {logo_flag_phase_32, "phase_32"},
+    {logo_flag_phase_64, "phase_64"},
+    {logo_flag_phase_96, "phase_96"},
+    {logo_flag_sway_fast, "sway_fast"},
+    {logo_flag_sway_slow, "sway_slow"},
+    {logo_flag_hide_background, "hide_background"},
+    {logo_flag_outline, "outline"},
+    {logo_flag_shadow_1, "shadow_1"},
+    {logo_flag_shadow_2, "shadow_2"},
+    {logo_flag_shadow_3, "shadow_3"},
+    {logo_flag_shadow_4, "shadow_4"},
+};
+
+const uint64_t key_flags = logo_flag_key_rainbow | logo_flag_key_shine;
+const uint64_t phase_flags = logo_flag_phase_run | logo_flag_phase_32 | logo_flag_phase_64 | logo_flag_phase_96;
+const uint64_t shadow_flags = logo_flag_shadow_1 | logo_flag_shadow_2 | logo_flag_shadow_3 | logo_flag_shadow_4;
+const uint64_t tall_flags = logo_flag_top_align | logo_flag_sway_fast | logo_flag_sway_slow;
+
+int count_bits(uint64_t v)
 {
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) EXPECT_EQ(content_logo_table[i].flags, expected_flags[i]) << "entry " << i;
+    int n = 0;
+    for (; v; v &= v - 1)
+        n++;
+    return n;
 }
 
-TEST(ContentLogos, SharedImageAndBackImagesSitWhereTheShowExpects)
+// The five entries that show one picture.
+bool names_the_shared_picture(int entry)
 {
-    const content_logo_entry_t *t = content_logo_table;
-    for (int i : {4, 5, 6, 7}) EXPECT_STREQ(t[i].path, t[1].path);
+    return entry == 1 || (entry >= 4 && entry <= 7);
+}
+
+TEST(ContentLogos, EveryFlagIsOneTheShowKnows)
+{
+    uint64_t known = 0;
+    for (const flag_name_t& f : show_flags)
+        known |= f.flag;
     for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        bool shared = i == 1 || (i >= 4 && i <= 7);
-        EXPECT_EQ(strncmp(t[i].path, "data/logos/", 11), 0) << i;
-        EXPECT_EQ(std::string(t[i].path).substr(strlen(t[i].path) - 4), ".png") << i;
-        for (int j = 0; j < i; j++) {
-            bool shared_j = j == 1 || (j >= 4 && j <= 7);
-            if (shared && shared_j) continue;
-            EXPECT_STRNE(t[i].path, t[j].path) << i << " and " << j;
+        uint64_t flags = content_logo_table[i].flags;
+        EXPECT_EQ(flags & ~known, 0u) << "entry " << i << " sets a bit the show ignores";
+        EXPECT_EQ(flags >> 15, 0u) << "entry " << i << " sets a bit above 0x4000";
+    }
+}
+
+TEST(ContentLogos, NoFlagIsOneTheShowWouldNeverRead)
+{
+    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
+        uint64_t flags = content_logo_table[i].flags;
+        // The show takes the first shadow and the first phase bit it finds.
+        EXPECT_LE(count_bits(flags & shadow_flags), 1) << "entry " << i;
+        EXPECT_LE(count_bits(flags & phase_flags), 1) << "entry " << i;
+        // The colour phase only moves the colour-key colours.
+        if (flags & phase_flags) {
+            EXPECT_NE(flags & key_flags, 0u) << "entry " << i << " has a colour phase but no colour key";
         }
-        EXPECT_EQ(t[i].back_path != nullptr, i == 2 || i == 60) << i;
+    }
+}
+
+TEST(ContentLogos, EveryFlagHasALogoToShowIt)
+{
+    for (const flag_name_t& f : show_flags) {
+        int users = 0;
+        for (int i = 0; i < CONTENT_LOGO_COUNT; i++)
+            users += (content_logo_table[i].flags & f.flag) != 0;
+        EXPECT_GT(users, 0) << "no logo shows " << f.name;
+    }
+}
+
+TEST(ContentLogos, SharedPictureAndBackPicturesSitWhereTheShowExpects)
+{
+    const content_logo_entry_t* t = content_logo_table;
+    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
+        std::string path = t[i].path;
+        EXPECT_EQ(path.compare(0, 11, "data/logos/"), 0) << path;
+        EXPECT_EQ(path.substr(path.size() - 4), ".png") << path;
+        for (int j = 0; j < i; j++) {
+            bool same = strcmp(t[i].path, t[j].path) == 0;
+            EXPECT_EQ(same, names_the_shared_picture(i) && names_the_shared_picture(j))
+                << "entries " << j << " and " << i;
+        }
+        EXPECT_EQ(t[i].back_path != nullptr, i == 2 || i == 60) << "entry " << i;
+        if (t[i].back_path) {
+            for (int j = 0; j < CONTENT_LOGO_COUNT; j++)
+                EXPECT_STRNE(t[i].back_path, t[j].path) << "a back picture is no logo of its own";
+        }
     }
 }
 
 TEST(ContentLogos, PicturesFitTheBandAndCarryWhatTheirFlagsNeed)
 {
     for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        const content_logo_entry_t &e = content_logo_table[i];
+        const content_logo_entry_t& e = content_logo_table[i];
         TestPic p(test_tree(e.path));
         ASSERT_GT(p.w, 0) << e.path;
         EXPECT_LE(p.w, 420) << e.path;
-        if (e.flags & (0x4 | 0x80 | 0x100)) EXPECT_GT(p.h, 90) << e.path;
-        else EXPECT_LE(p.h, 90) << e.path;
+        // Top alignment and sway only act on a logo taller than the band.
+        if (e.flags & tall_flags)
+            EXPECT_GT(p.h, MENU_LOGO_BAND) << e.path;
+        else
+            EXPECT_LE(p.h, MENU_LOGO_BAND) << e.path;
         int key = 0, solid = 0, soft = 0;
         for (int k = 0; k < p.w * p.h; k++) {
-            const uint8_t *q = p.px + k * 4;
-            if (q[3] == 255 && q[0] == 255 && q[1] == 0 && q[2] == 255) key++;
+            const uint8_t* q = p.px + k * 4;
+            uint32_t rgb = (uint32_t)q[0] << 16 | q[1] << 8 | q[2];
+            if (q[3] == 255 && rgb == MENU_LOGO_KEY)
+                key++;
             solid += q[3] == 255;
             soft += q[3] > 0 && q[3] < 255;
         }
-        if (e.flags & (0x1 | 0x2)) EXPECT_GT(key, p.w * p.h / 20) << e.path;
-        else EXPECT_EQ(key, 0) << e.path;
+        // Colour-key flags recolour the magenta pixels; without them magenta
+        // would show as a flat white patch.
+        if (e.flags & key_flags)
+            EXPECT_GT(key, p.w * p.h / 20) << e.path;
+        else
+            EXPECT_EQ(key, 0) << e.path;
         EXPECT_GT(solid, p.w * p.h / 6) << e.path;
         EXPECT_GT(soft, 0) << e.path << ": no soft edge";
         if (e.back_path) {
@@ -70,19 +153,23 @@ TEST(ContentLogos, PicturesFitTheBandAndCarryWhatTheirFlagsNeed)
 
 TEST(ContentLogos, DistinctPicturesLookDifferent)
 {
-    // No two table images may be the same picture under another name.
+    // No two table pictures may be the same picture under another name.
     std::vector<std::string> seen_paths, seen_bytes;
     for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
         std::string path = content_logo_table[i].path;
         bool dup = false;
-        for (const std::string &s : seen_paths) dup |= s == path;
-        if (dup) continue;
+        for (const std::string& s : seen_paths)
+            dup |= s == path;
+        if (dup)
+            continue;
         seen_paths.push_back(path);
         std::string bytes = test_read_file(test_tree(path));
-        for (const std::string &s : seen_bytes) EXPECT_NE(s, bytes) << path;
+        for (const std::string& s : seen_bytes)
+            EXPECT_NE(s, bytes) << path;
         seen_bytes.push_back(bytes);
     }
-    EXPECT_EQ(seen_paths.size(), 57u);
+    // Five entries share one picture.
+    EXPECT_EQ(seen_paths.size(), (size_t)CONTENT_LOGO_COUNT - 4);
 }
 
 } // namespace

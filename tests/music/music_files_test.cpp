@@ -12,6 +12,7 @@
 #include "content/music/mus_pieces.h"
 #include "media/music.h"
 #include "media/pcm.h"
+#include "tests/common/test_fft.h"
 #include "tests/music/music_test_util.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_P(MusicOgg, SoundsInItsKey) {
   const ogg_case_t c = GetParam();
   const mus_piece_t* p = &mus_pieces[c.piece];
   const music_pcm_t& pcm = opening(c.piece);
-  std::vector<double> chroma = music_chroma(pcm, 0, pcm.frames());
+  std::vector<double> chroma = test_chroma(pcm.samples.data(), pcm.channels, pcm.frames(), pcm.rate);
   int scale[8];
   mus_scale_pitch_classes(p, scale);
   double share[12];

@@ -6,8 +6,6 @@
 #include <math.h>
 #include <stdio.h>
 
-#include <complex>
-
 std::string music_tree(const std::string& rel) { return std::string(MUSIC_TEST_TREE) + "/" + rel; }
 std::string music_demo(const std::string& rel) { return std::string(MUSIC_TEST_DEMO) + "/" + rel; }
 
@@ -80,58 +78,4 @@ double music_longest_silence(const music_pcm_t& pcm, size_t first, size_t count)
     longest = run > longest ? run : longest;
   }
   return longest * (double)block / pcm.rate;
-}
-
-namespace {
-
-void fft(std::vector<std::complex<double>>& a) {
-  size_t n = a.size();
-  for (size_t i = 1, j = 0; i < n; i++) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    double ang = -2.0 * M_PI / (double)len;
-    std::complex<double> wl(cos(ang), sin(ang));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> w(1.0, 0.0);
-      for (size_t k = 0; k < len / 2; k++) {
-        std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        w *= wl;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-std::vector<double> music_chroma(const music_pcm_t& pcm, size_t first, size_t count) {
-  const size_t N = 8192;
-  std::vector<double> chroma(12, 0.0);
-  size_t end = first + count > pcm.frames() ? pcm.frames() : first + count;
-  std::vector<std::complex<double>> a(N);
-  for (size_t start = first; start + N <= end; start += N) {
-    for (size_t i = 0; i < N; i++) {
-      double w = 0.5 - 0.5 * cos(2.0 * M_PI * (double)i / (double)(N - 1));
-      double m = (pcm.samples[2 * (start + i)] + pcm.samples[2 * (start + i) + 1]) / 65536.0;
-      a[i] = std::complex<double>(m * w, 0.0);
-    }
-    fft(a);
-    for (size_t k = 1; k < N / 2; k++) {
-      double hz = (double)k * pcm.rate / (double)N;
-      if (hz < 60.0 || hz > 2000.0) continue;
-      double midi = 69.0 + 12.0 * log2(hz / 440.0);
-      int pc = ((int)floor(midi + 0.5) % 12 + 12) % 12;
-      chroma[pc] += std::norm(a[k]);
-    }
-  }
-  double total = 0.0;
-  for (double c : chroma) total += c;
-  if (total > 0.0)
-    for (double& c : chroma) c /= total;
-  return chroma;
 }

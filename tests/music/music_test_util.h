@@ -27,6 +27,3 @@ void music_levels(const music_pcm_t& pcm, size_t first, size_t count, double* pe
 // Longest run of 50 ms blocks quieter than -50 dBFS, in seconds, inside
 // [first, first + count).
 double music_longest_silence(const music_pcm_t& pcm, size_t first, size_t count);
-// Energy per pitch class (0 = C) of the mono mix between 60 Hz and 2 kHz,
-// normalised to sum 1.
-std::vector<double> music_chroma(const music_pcm_t& pcm, size_t first, size_t count);

@@ -259,7 +259,7 @@ TEST(YmPlayer, LoopContinuesAtTheLoopFrameWithoutGapOrClick) {
   for (size_t i = end - 2000; i < end + 2000; i++) around = std::max(around, abs(x[i + 1] - x[i]));
   EXPECT_LE(around, steady + 2);
   // After the loop the pitch is the loop frame's.
-  double f = peak_hz(power_spectrum(x, end + 2000, 16384), 44100.0);
+  double f = test_peak_hz(power_spectrum(x, end + 2000, 16384), 44100.0);
   EXPECT_NEAR(f, 2000000.0 / (16 * 250), 5.0);
 }
 
@@ -328,7 +328,7 @@ TEST(YmPlayer, PeriodicEnvelopesSoundAtTheirCycleRate) {
     frames[13] = c.shape;
     std::vector<int16_t> x = render(ym5(frames), 44100);
     double expected = 2000000.0 / 8 / (10.0 * c.steps_per_cycle);
-    double got = peak_hz(power_spectrum(x, 4096, 32768), 44100.0);
+    double got = test_peak_hz(power_spectrum(x, 4096, 32768), 44100.0);
     EXPECT_NEAR(got / expected, 1.0, 0.005) << "shape " << (int)c.shape;
   }
 }
@@ -360,7 +360,7 @@ TEST(YmPlayer, Ym5SidVoiceGatesTheVolumeAtTheTimerRate) {
   r[14] = 154;            // 2457600 / 4 / 154 = 3990 ticks/s
   std::vector<int16_t> x = render(ym5(steady_frames(100, r)), 44100);
   double expected = 2457600.0 / (4 * 154) / 2;
-  EXPECT_NEAR(peak_hz(power_spectrum(x, 4096, 32768), 44100.0) / expected, 1.0, 0.005);
+  EXPECT_NEAR(test_peak_hz(power_spectrum(x, 4096, 32768), 44100.0) / expected, 1.0, 0.005);
 }
 
 TEST(YmPlayer, Ym5DigidrumPlaysItsSampleOnceThenStops) {
@@ -393,7 +393,7 @@ TEST(YmPlayer, Ym5DigidrumPlaysItsSampleOnceThenStops) {
   EXPECT_GT(rms(x, 200, 1500), 3000.0);
   EXPECT_LT(rms(x, 44100 / 5, 4410), 5.0);
   double expected = 2457600.0 / (4 * 77) / 2;
-  EXPECT_NEAR(peak_hz(power_spectrum(x, 0, 2048), 44100.0) / expected, 1.0, 0.01);
+  EXPECT_NEAR(test_peak_hz(power_spectrum(x, 0, 2048), 44100.0) / expected, 1.0, 0.01);
 }
 
 TEST(YmPlayer, Ym6SyncBuzzerAndSinusSidRunAtTheTimerRate) {
@@ -416,7 +416,7 @@ TEST(YmPlayer, Ym6SyncBuzzerAndSinusSidRunAtTheTimerRate) {
     file[2] = '6';
     std::vector<int16_t> x = render(file, 44100);
     double expected = 2457600.0 / (50 * 98) / c.divide;
-    EXPECT_NEAR(peak_hz(power_spectrum(x, 4096, 32768), 44100.0, 30.0) / expected, 1.0, 0.005)
+    EXPECT_NEAR(test_peak_hz(power_spectrum(x, 4096, 32768), 44100.0, 30.0) / expected, 1.0, 0.005)
         << c.what;
   }
 }
@@ -494,5 +494,5 @@ TEST(YmPlayer, Ym6SecondEffectSlotPlaysADigidrumOnVoiceB) {
   EXPECT_GT(rms(x, 500, 4000), 3000.0);
   EXPECT_LT(rms(x, 44100 / 2, 4410), 5.0);
   double expected = 2457600.0 / (4 * 100) / 2;
-  EXPECT_NEAR(peak_hz(power_spectrum(x, 0, 4096), 44100.0) / expected, 1.0, 0.01);
+  EXPECT_NEAR(test_peak_hz(power_spectrum(x, 0, 4096), 44100.0) / expected, 1.0, 0.01);
 }

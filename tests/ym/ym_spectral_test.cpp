@@ -43,7 +43,7 @@ TEST(YmSpectral, ToneHasItsPitchWithinHalfAPercent) {
     tone_regs(r, c.period, 15);
     std::vector<int16_t> x = render(ym5(steady_frames(100, r), 50, c.clock), 44100);
     double expected = c.clock / (16.0 * c.period);
-    double got = peak_hz(power_spectrum(x, 4096, 32768), RATE);
+    double got = test_peak_hz(power_spectrum(x, 4096, 32768), RATE);
     EXPECT_NEAR(got / expected, 1.0, 0.005) << "period " << c.period << " clock " << c.clock;
     worst = std::max(worst, fabs(got / expected - 1.0));
   }

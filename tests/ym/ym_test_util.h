@@ -1,15 +1,15 @@
-// Helpers for the YM tests: register-frame builders, rendering and a small
-// FFT for spectral checks.
+// Helpers for the YM tests: register-frame builders, rendering and the
+// spectra of rendered tones.
 #ifndef TESTS_YM_TEST_UTIL_H
 #define TESTS_YM_TEST_UTIL_H
 
+#include "tests/common/test_fft.h"
 #include "ym/ym.h"
 
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
 
-#include <complex>
 #include <string>
 #include <vector>
 
@@ -73,53 +73,9 @@ inline std::vector<int16_t> render(const bytes_t& file, size_t count, render_opt
   return mono;
 }
 
-inline void fft(std::vector<std::complex<double>>& a) {
-  const size_t n = a.size();
-  for (size_t i = 1, j = 0; i < n; i++) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    double ang = -2.0 * M_PI / (double)len;
-    std::complex<double> wl(cos(ang), sin(ang));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> w(1.0);
-      for (size_t k = 0; k < len / 2; k++) {
-        std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        w *= wl;
-      }
-    }
-  }
-}
-
 // Power spectrum (linear) of n samples from `start`, Blackman-Harris window.
 inline std::vector<double> power_spectrum(const std::vector<int16_t>& x, size_t start, size_t n) {
-  std::vector<std::complex<double>> a(n);
-  for (size_t i = 0; i < n; i++) {
-    double t = 2.0 * M_PI * (double)i / (double)(n - 1);
-    double w = 0.35875 - 0.48829 * cos(t) + 0.14128 * cos(2 * t) - 0.01168 * cos(3 * t);
-    a[i] = std::complex<double>(x[start + i] * w, 0.0);
-  }
-  fft(a);
-  std::vector<double> p(n / 2);
-  for (size_t i = 0; i < n / 2; i++) p[i] = std::norm(a[i]);
-  return p;
-}
-
-// Frequency of the strongest bin above min_hz, refined by a parabola
-// through the log magnitudes of its neighbours.
-inline double peak_hz(const std::vector<double>& p, double rate, double min_hz = 20.0) {
-  size_t n = p.size() * 2;
-  size_t lo = (size_t)(min_hz * n / rate) + 1, best = lo;
-  for (size_t i = lo; i + 1 < p.size(); i++)
-    if (p[i] > p[best]) best = i;
-  double a = log(p[best - 1] + 1e-30), b = log(p[best] + 1e-30), c = log(p[best + 1] + 1e-30);
-  double d = 0.5 * (a - c) / (a - 2 * b + c);
-  return ((double)best + d) * rate / (double)n;
+  return test_power_spectrum(&x[start], 1, n, TEST_WINDOW_BLACKMAN_HARRIS);
 }
 
 inline double rms(const std::vector<int16_t>& x, size_t start, size_t n) {
