@@ -4,41 +4,18 @@
 // render-to-texture passes at the buffer's size and one pass over the window.
 // Owned by the screen that uses it; needs the host's GL context current.
 #include <stdint.h>
-#include "display/crtsim_gl.h"
+#include "display/crtsim_core.h"
 
+// Everything lives in the core (crtsim_core.h): crt->core.crt_program,
+// crt->core.use_frame and so on.
 typedef struct crtsim_t {
-    GLuint vertex_buffer;
-    GLuint source_texture;
-    GLuint picture_texture;
-    GLuint persistence_texture;
-    GLuint picture_framebuffer;
-    GLuint persistence_framebuffer;
-    GLuint blur_texture;
-    GLuint scratch_texture;
-    GLuint blur_framebuffer;
-    GLuint scratch_framebuffer;
-    GLuint frame_texture;
-    float use_frame;
-    GLuint crt_program;
-    GLuint blur_program;
-    GLuint persist_program;
-    GLuint glow_program;
-    GLuint copy_program;
-    int32_t target_width;
-    int32_t target_height;
-    // Entry points come through gl_loader_lookup, which on Windows is the
-    // opengl32.dll export table with wglGetProcAddress behind it.
-    crtsim_gl_t gl;
+    crtsim_core_t core;
 } crtsim_t;
-
-// Window-pixel rectangle (origin bottom left) of the tube picture.
-typedef struct crtsim_rect_t {
-    float x0, y0, x1, y1;
-} crtsim_rect_t;
 
 // Returns null when an entry point is missing or a program does not build;
 // everything made so far is released then.
 crtsim_t* crtsim_create(void);
+// Releases everything the emulator made and frees it; null is ignored.
 void crtsim_destroy(crtsim_t* crt);
 // pixels may be null: that switches the overlay off.
 void crtsim_set_frame_image(crtsim_t* crt, const void* pixels, int32_t width, int32_t height);

@@ -3,38 +3,21 @@
 // picture shrunk inside the tube, weaker ghosting, no scanline roll and a tube
 // locked to 43:30. Same passes, targets and ownership as crtsim.
 #include <stdint.h>
-#include "display/crtsim.h"
+#include "display/crtsim_core.h"
 
 typedef int(GL_APIENTRY* crtsim_swap_interval_fn)(int interval);
 
+// The shared part lives in the core (crtsim_core.h), as in crtsim_t.
 typedef struct crtsim_fixed_t {
-    GLuint vertex_buffer;
-    GLuint source_texture;
-    GLuint picture_texture;
-    GLuint persistence_texture;
-    GLuint picture_framebuffer;
-    GLuint persistence_framebuffer;
-    GLuint blur_texture;
-    GLuint scratch_texture;
-    GLuint blur_framebuffer;
-    GLuint scratch_framebuffer;
-    GLuint frame_texture;
-    float use_frame;
-    GLuint crt_program;
-    GLuint blur_program;
-    GLuint persist_program;
-    GLuint glow_program;
-    GLuint copy_program;
-    int32_t target_width;
-    int32_t target_height;
+    crtsim_core_t core;
     // The platform's swap-interval extension, null when absent.
     crtsim_swap_interval_fn swap_interval;
-    crtsim_gl_t gl;
 } crtsim_fixed_t;
 
 // Needs a context that accepts "#version 330" (3.3 or later, compatibility
 // profile: the emulator draws without a vertex array object).
 crtsim_fixed_t* crtsim_fixed_create(void);
+// As crtsim_destroy; null is ignored.
 void crtsim_fixed_destroy(crtsim_fixed_t* crt);
 void crtsim_fixed_set_frame_image(crtsim_fixed_t* crt, const void* pixels, int32_t width, int32_t height);
 void crtsim_fixed_render(crtsim_fixed_t* crt, uint64_t time_us, const void* pixels, int32_t width,

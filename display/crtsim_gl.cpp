@@ -2,33 +2,19 @@
 
 #include "display/gl_loader.h"
 
-const char* const crtsim_gl_entry_names[CRTSIM_GL_ENTRY_COUNT] = {
-    "glTexParameterfv",  "glDeleteFramebuffers", "glGetIntegerv",
-    "glGenFramebuffers", "glBindFramebuffer",    "glUniform1f",
-    "glUniform2f",       "glFramebufferTexture2D", "glCreateShader",
-    "glShaderSource",    "glCompileShader",      "glGetShaderiv",
-    "glCreateProgram",   "glAttachShader",       "glBindAttribLocation",
-    "glLinkProgram",     "glGetProgramiv",       "glGenBuffers",
-    "glBindBuffer",      "glEnableVertexAttribArray", "glVertexAttribPointer",
-    "glGenTextures",     "glEnable",             "glActiveTexture",
-    "glBindTexture",     "glTexParameteri",      "glDeleteBuffers",
-    "glDeleteTextures",  "glBufferData",         "glUseProgram",
-    "glUniform1i",       "glUniform3f",          "glGetUniformLocation",
-    "glTexImage2D",      "glClearColor",         "glClear",
-    "glDrawArrays",      "glViewport",           "glDeleteShader",
-    "glDeleteProgram",
-};
-
-static_assert(sizeof(crtsim_gl_t) == CRTSIM_GL_ENTRY_COUNT * sizeof(void*),
-              "entry table must be exactly the named slots");
-
-bool crtsim_gl_load(crtsim_gl_t* gl)
+const char* crtsim_gl_resolve(crtsim_gl_t* table, gl_entry_lookup lookup, void* context)
 {
-    void** slots = reinterpret_cast<void**>(gl);
-    for (int i = 0; i < CRTSIM_GL_ENTRY_COUNT; ++i) {
-        slots[i] = gl_loader_lookup(crtsim_gl_entry_names[i]);
-        if (!slots[i])
-            return false;
-    }
-    return true;
+    GL_PRESENTER_ENTRY_POINTS(GL_ENTRY_RESOLVE)
+    GL_EMULATOR_ENTRY_POINTS(GL_ENTRY_RESOLVE)
+    return nullptr;
+}
+
+static void* crtsim_gl_loader_lookup(void*, const char* name)
+{
+    return gl_loader_lookup(name);
+}
+
+bool crtsim_gl_load(crtsim_gl_t* table)
+{
+    return crtsim_gl_resolve(table, crtsim_gl_loader_lookup, nullptr) == nullptr;
 }

@@ -1,25 +1,9 @@
 #include "display/quadview.h"
 
-const char* const quadview_gl_entry_names[QUADVIEW_GL_ENTRY_COUNT] = {
-    "glCreateShader",  "glShaderSource",      "glCompileShader",
-    "glGetShaderiv",   "glCreateProgram",     "glAttachShader",
-    "glBindAttribLocation", "glLinkProgram",  "glGetProgramiv",
-    "glGenBuffers",    "glBindBuffer",        "glEnableVertexAttribArray",
-    "glVertexAttribPointer", "glGenTextures", "glEnable",
-    "glActiveTexture", "glBindTexture",       "glTexParameteri",
-    "glDeleteBuffers", "glDeleteTextures",    "glBufferData",
-    "glUseProgram",    "glUniform1i",         "glUniform3f",
-    "glGetUniformLocation", "glTexImage2D",   "glClearColor",
-    "glClear",         "glDrawArrays",        "glViewport",
-    "glDeleteShader",  "glDeleteProgram",
-};
-
-static_assert(sizeof(quadview_gl_t) == QUADVIEW_GL_ENTRY_COUNT * sizeof(void*),
-              "entry table must be exactly the named slots");
-
-void** quadview_gl_slots(quadview_t* view)
+const char* quadview_gl_resolve(quadview_gl_t* table, gl_entry_lookup lookup, void* context)
 {
-    return reinterpret_cast<void**>(&view->gl);
+    GL_PRESENTER_ENTRY_POINTS(GL_ENTRY_RESOLVE)
+    return nullptr;
 }
 
 static const char quadview_vertex_source[] =

@@ -18,20 +18,28 @@ static void host_log_time(const char* format)
               local.tm_mon + 1, local.tm_mday);
 }
 
+typedef struct host_gl_lookups_t {
+    host_t* host;
+    host_gl_lookup lookup_export;
+    host_gl_lookup lookup_extension;
+} host_gl_lookups_t;
+
+static void* host_find_gl_entry(void* context, const char* name)
+{
+    host_gl_lookups_t* lookups = (host_gl_lookups_t*)context;
+    void* entry = lookups->lookup_export(lookups->host, name);
+    return entry ? entry : lookups->lookup_extension(lookups->host, name);
+}
+
 void host_resolve_presenter(host_t* host, host_gl_lookup lookup_export, host_gl_lookup lookup_extension)
 {
-    void** slots = quadview_gl_slots(&host->presenter);
-    for (int i = 0; i < QUADVIEW_GL_ENTRY_COUNT; ++i)
-        slots[i] = lookup_export(host, quadview_gl_entry_names[i]);
-    for (int i = 0; i < QUADVIEW_GL_ENTRY_COUNT; ++i)
-        if (!slots[i])
-            slots[i] = lookup_extension(host, quadview_gl_entry_names[i]);
-    for (int i = 0; i < QUADVIEW_GL_ENTRY_COUNT; ++i) {
-        if (!slots[i]) {
-            char message[128];
-            snprintf(message, sizeof message, "Could not find function %s.", quadview_gl_entry_names[i] + 2);
-            host_fatal(message);
-        }
+    host_gl_lookups_t lookups = {host, lookup_export, lookup_extension};
+    const char* missing = quadview_gl_resolve(&host->presenter.gl, host_find_gl_entry, &lookups);
+    if (missing) {
+        // The message names the function without its "gl" prefix.
+        char message[128];
+        snprintf(message, sizeof message, "Could not find function %s.", missing + 2);
+        host_fatal(message);
     }
 }
 

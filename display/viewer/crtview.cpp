@@ -6,7 +6,10 @@
 // T time running/frozen at 0; M fade to black and back; W width scale
 // 1.0/1.2 (crtsim_fixed); S smooth/integer scaling (plain); Escape quits.
 // CRTVIEW_MODE=0..2 picks the first view, CRTVIEW_FRAMES=n stops after n
-// frames (for screenshots under Xvfb).
+// frames, CRTVIEW_SHOT=file.png then writes that last frame as drawn, and
+// CRTVIEW_TIME_US=t starts the clock at t. The afterglow keeps creeping at
+// low levels for many frames, so only a picture taken at a known frame
+// count can be compared from one build to the next.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,10 +17,12 @@
 #include <vector>
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "display/crtsim.h"
 #include "display/crtsim_fixed.h"
 #include "display/frame_image.h"
+#include "display/gl_loader.h"
 #include "host/frame_pacer.h"
 #include "host/host.h"
 
@@ -89,6 +94,27 @@ static bool crtview_load(crtview_t* v, const char* path)
     return true;
 }
 
+// Writes the window's back buffer, as the next swap would show it.
+static void crtview_write_shot(host_t* host, const char* path)
+{
+    typedef void(GL_APIENTRY * read_pixels_fn)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    typedef void(GL_APIENTRY * read_buffer_fn)(GLenum);
+    const GLenum back = 0x0405;
+    read_pixels_fn read_pixels = (read_pixels_fn)gl_loader_lookup("glReadPixels");
+    read_buffer_fn read_buffer = (read_buffer_fn)gl_loader_lookup("glReadBuffer");
+    const int32_t w = host->presenter.window_width, h = host->presenter.window_height;
+    if (!read_pixels || !read_buffer || w < 1 || h < 1) {
+        host_logf(HOST_LOG_WARNING, "crtview: cannot read the window back for %s", path);
+        return;
+    }
+    std::vector<uint8_t> rows((size_t)w * h * 4);
+    read_buffer(back);
+    read_pixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL counts rows from the bottom, PNG from the top.
+    if (!stbi_write_png(path, w, h, 4, rows.data() + (size_t)(h - 1) * w * 4, -w * 4))
+        host_logf(HOST_LOG_WARNING, "crtview: cannot write %s", path);
+}
+
 static void crtview_title(host_t* host, const crtview_t* v)
 {
     static const char* names[VIEW_COUNT] = {"plain", "crtsim", "crtsim_fixed"};
@@ -155,7 +181,9 @@ static int32_t crtview_proc(host_t* host, void* user)
     frame_pacer_set_rate(pacer, 60);
     const char* limit = getenv("CRTVIEW_FRAMES");
     const int max_frames = limit ? atoi(limit) : 0;
-    uint64_t time_us = 0;
+    const char* shot = getenv("CRTVIEW_SHOT");
+    const char* start_time = getenv("CRTVIEW_TIME_US");
+    uint64_t time_us = start_time ? strtoull(start_time, nullptr, 10) : 0;
     int fade = 255;
     bool running = true;
     for (int frame = 0; running && host_yield(host); ++frame) {
@@ -171,17 +199,18 @@ static int32_t crtview_proc(host_t* host, void* user)
         fade = fade < 0 ? 0 : (fade > 255 ? 255 : fade);
         uint32_t modulate = (uint32_t)fade * 0x010101u;
 
-        if (v->mode == VIEW_CRT && v->crt) {
+        const bool last = max_frames > 0 && frame + 1 >= max_frames;
+        if (v->mode == VIEW_CRT && v->crt)
             crtsim_render(v->crt, time_us, v->pixels.data(), VIEW_W, VIEW_H, modulate, 0x181818, 0.0f);
-            host_present(host, nullptr, VIEW_W, VIEW_H, modulate, 0x181818);
-        } else if (v->mode == VIEW_CRT_FIXED && v->crt_fixed) {
+        else if (v->mode == VIEW_CRT_FIXED && v->crt_fixed)
             crtsim_fixed_render(v->crt_fixed, time_us, v->pixels.data(), VIEW_W, VIEW_H, modulate, 0x181818,
                                 v->wide ? 1.2f : 1.0f);
-            host_present(host, nullptr, VIEW_W, VIEW_H, modulate, 0x181818);
-        } else {
-            host_present(host, v->pixels.data(), VIEW_W, VIEW_H, modulate, 0x181818);
-        }
-        if (max_frames > 0 && frame + 1 >= max_frames)
+        else
+            quadview_present(&host->presenter, v->pixels.data(), VIEW_W, VIEW_H, modulate, 0x181818);
+        if (last && shot)
+            crtview_write_shot(host, shot);
+        host_present(host, nullptr, VIEW_W, VIEW_H, modulate, 0x181818);
+        if (last)
             running = false;
     }
     frame_pacer_destroy(pacer);

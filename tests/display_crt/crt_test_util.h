@@ -97,17 +97,16 @@ static inline bool crt_test_is(const gl_test_rgb_t& got, uint32_t colour)
 
 // Clears every render target, as a fresh emulator would have them, without
 // paying for a new set of programs (llvmpipe compiles them at first use).
-template <typename crt_t>
-static inline void crt_test_forget_afterglow(crt_t* crt)
+static inline void crt_test_forget_afterglow(crtsim_core_t* core)
 {
-    const GLuint framebuffers[] = {crt->picture_framebuffer, crt->persistence_framebuffer, crt->blur_framebuffer,
-                                   crt->scratch_framebuffer};
+    const GLuint framebuffers[] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
+                                   core->scratch_framebuffer};
     for (GLuint fb : framebuffers) {
-        crt->gl.BindFramebuffer(GL_FRAMEBUFFER, fb);
-        crt->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        crt->gl.Clear(GL_COLOR_BUFFER_BIT);
+        core->gl.BindFramebuffer(GL_FRAMEBUFFER, fb);
+        core->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        core->gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    crt->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 #define CRT_TEST_NEED_GL(profile)                                       \

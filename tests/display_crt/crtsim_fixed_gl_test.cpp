@@ -107,7 +107,7 @@ TEST_F(CrtsimFixedGl, PictureMatchesTheProgramArithmetic)
     for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
         const uint8_t* c = colours[k];
         // The afterglow would carry the last colour into this one.
-        crt_test_forget_afterglow(crt);
+        crt_test_forget_afterglow(&crt->core);
         auto px = crt_test_flat(43, 30, c[0], c[1], c[2]);
         // Two frames: the second one samples a picture texture that already
         // clamps to its border, as every later frame does.
@@ -161,7 +161,7 @@ TEST_F(CrtsimFixedGl, StoredRawFrameFramesThePicture)
     const int vw = 430, vh = 300;
     viewport(vw, vh);
     crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
-    EXPECT_EQ(crt->use_frame, 1.0f);
+    EXPECT_EQ(crt->core.use_frame, 1.0f);
     auto px = crt_test_flat(43, 30, 128, 128, 128);
     render(px, 43, 30);
     int tw = 0, th = 0;
@@ -184,8 +184,8 @@ TEST_F(CrtsimFixedGl, AfterglowKeeps92Percent)
     for (int frame = 0; frame < 3; ++frame) {
         render(black, w, h);
         persistence *= 0.92;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
     }
@@ -197,11 +197,11 @@ TEST_F(CrtsimFixedGl, TargetsFollowTheBufferSize)
     auto a = crt_test_flat(96, 60, 10, 20, 30);
     auto b = crt_test_flat(40, 25, 10, 20, 30);
     render(a, 96, 60);
-    EXPECT_EQ(crt->target_width, 96);
-    EXPECT_EQ(crt->target_height, 60);
+    EXPECT_EQ(crt->core.target_width, 96);
+    EXPECT_EQ(crt->core.target_height, 60);
     render(b, 40, 25);
-    EXPECT_EQ(crt->target_width, 40);
-    EXPECT_EQ(crt->target_height, 25);
+    EXPECT_EQ(crt->core.target_width, 40);
+    EXPECT_EQ(crt->core.target_height, 25);
 }
 
 }  // namespace

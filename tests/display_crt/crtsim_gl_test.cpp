@@ -35,11 +35,11 @@ protected:
 
 TEST_F(CrtsimGl, CreationLeavesTargetsForTheFirstRender)
 {
-    EXPECT_NE(crt->crt_program, 0u);
-    EXPECT_NE(crt->copy_program, 0u);
-    EXPECT_EQ(crt->target_width, 0);
-    EXPECT_EQ(crt->target_height, 0);
-    EXPECT_EQ(crt->use_frame, 0.0f);
+    EXPECT_NE(crt->core.crt_program, 0u);
+    EXPECT_NE(crt->core.copy_program, 0u);
+    EXPECT_EQ(crt->core.target_width, 0);
+    EXPECT_EQ(crt->core.target_height, 0);
+    EXPECT_EQ(crt->core.use_frame, 0.0f);
 }
 
 // 1920x1080 with 420x300: height-limited, s = 3.2727, 1374.5 wide at 272.7.
@@ -111,7 +111,7 @@ TEST_F(CrtsimGl, PictureMatchesTheProgramArithmetic)
     for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
         const uint8_t* c = colours[k];
         // The afterglow would carry the last colour into this one.
-        crt_test_forget_afterglow(crt);
+        crt_test_forget_afterglow(&crt->core);
         auto px = crt_test_flat(42, 30, c[0], c[1], c[2]);
         // Two frames: the second one samples a picture texture that already
         // clamps to its border, as every later frame does.
@@ -140,7 +140,7 @@ TEST_F(CrtsimGl, TimeRollsTheScanlines)
     auto px = crt_test_flat(42, 30, 200, 200, 200);
     const crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
     for (uint64_t time_us : {(uint64_t)1234567, (uint64_t)40000000}) {
-        crt_test_forget_afterglow(crt);
+        crt_test_forget_afterglow(&crt->core);
         crtsim_render(crt, time_us, px.data(), 42, 30, 0xFFFFFF, clear_green, 0.0f);
         for (int y = vh / 2 - 3; y < vh / 2 + 3; ++y) {
             crt_ref_input_t in = crt_test_input(rect, vw / 2, y, vw, vh, 200, 200, 200);
@@ -161,7 +161,7 @@ TEST_F(CrtsimGl, FrameOverlayOnlyWithAFrameImage)
     crt_ref_input_t in = crt_test_input(rect, 231, 165, vw, vh, 128, 128, 128);
 
     crtsim_set_frame_image(crt, opaque_white.data(), 1024, 1024);
-    EXPECT_EQ(crt->use_frame, 1.0f);
+    EXPECT_EQ(crt->core.use_frame, 1.0f);
     render(px, 42, 30);
     in.use_frame = 1.0;
     in.frame[0] = in.frame[1] = in.frame[2] = in.frame[3] = 1.0;
@@ -171,7 +171,7 @@ TEST_F(CrtsimGl, FrameOverlayOnlyWithAFrameImage)
     EXPECT_NEAR(covered.r, 136.4, 2.0);
 
     crtsim_set_frame_image(crt, nullptr, 0, 0);
-    EXPECT_EQ(crt->use_frame, 0.0f);
+    EXPECT_EQ(crt->core.use_frame, 0.0f);
     render(px, 42, 30);
     in.use_frame = 0.0;
     EXPECT_TRUE(crt_test_in_range(gl_test_window_pixel(231, 165), crt_ref_crtsim(&in)));
@@ -227,8 +227,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     auto white = crt_test_flat(w, h, 255, 255, 255);
     auto black = crt_test_flat(w, h, 0, 0, 0);
     render(white, w, h);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2).r, 255);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2).r, 255);
+    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2).r, 255);
+    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2).r, 255);
 
     double persistence = 255.0;
     int last_window = 256;
@@ -236,8 +236,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     for (int frame = 0; frame < 4; ++frame) {
         render(black, w, h);
         persistence *= 0.96;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
         // The window shows what the afterglow left in the picture target.
@@ -255,15 +255,15 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
     const gl_test_api_t* api = gl_test_api();
     auto white = crt_test_flat(64, 48, 255, 255, 255);
     render(white, 64, 48);
-    EXPECT_EQ(crt->target_width, 64);
-    EXPECT_EQ(crt->target_height, 48);
+    EXPECT_EQ(crt->core.target_width, 64);
+    EXPECT_EQ(crt->core.target_height, 48);
 
     auto black = crt_test_flat(32, 16, 0, 0, 0);
     render(black, 32, 16);
-    EXPECT_EQ(crt->target_width, 32);
-    EXPECT_EQ(crt->target_height, 16);
-    const GLuint textures[] = {crt->picture_texture, crt->persistence_texture, crt->blur_texture,
-                               crt->scratch_texture};
+    EXPECT_EQ(crt->core.target_width, 32);
+    EXPECT_EQ(crt->core.target_height, 16);
+    const GLuint textures[] = {crt->core.picture_texture, crt->core.persistence_texture, crt->core.blur_texture,
+                               crt->core.scratch_texture};
     for (GLuint t : textures) {
         GLint tw = 0, th = 0;
         api->ActiveTexture(GL_TEXTURE0);
@@ -276,7 +276,7 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
     api->BindTexture(GL_TEXTURE_2D, 0);
     // Nothing of the white frames survives the new targets.
     for (int x : {0, 16, 31})
-        EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->persistence_framebuffer, x, 8), 0x000000));
+        EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, x, 8), 0x000000));
 }
 
 }  // namespace
