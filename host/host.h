@@ -5,11 +5,10 @@
 #include <stdint.h>
 #include "display/quadview.h"
 #include "host/host_events.h"
+#include "host/host_log.h"
 #include "host/host_sound.h"
 
 enum { HOST_PATH_MAX = 260, HOST_MAX_MONITORS = 16 };
-
-enum { HOST_LOG_INFO = 0, HOST_LOG_WARNING = 1, HOST_LOG_ERROR = 2 };
 
 typedef struct host_monitor_t {
     char name[64];
@@ -103,19 +102,20 @@ uint64_t host_counter(host_t* host);
 uint64_t host_counter_frequency(host_t* host);
 void host_cancel_quit(host_t* host);
 
-// Logging: the message and a line break on standard output; the level does
-// not change the line.
-void host_log(int32_t level, const char* message);
-void host_logf(int32_t level, const char* format, ...)
-#if defined(__MINGW32__)
-    // mingw-w64's C++ builds format with its own C99 printf (%zu and all),
-    // not with the system library's, whose rules the plain archetype checks.
-    __attribute__((format(gnu_printf, 2, 3)))
-#elif defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-// A sink set here receives the lines instead of standard output (tests); null restores it.
-void host_log_set_sink(void (*sink)(int32_t level, const char* message, void* user), void* user);
-// "FATAL ERROR: <message>", a message box, exit code 255.
+// "FATAL ERROR: <message>", a message box, exit code 255; an open sound
+// device is released first, as by host_end_process.
 [[noreturn]] void host_fatal(const char* message);
+// Ends the process with exit_code, without returning to host_run and without
+// the program's exit handlers, after flushing the output streams and
+// releasing the host's sound device (host may be null: nothing to release).
+// Ending with the device still open kills the audio system's threads in the
+// middle of their work, which can crash the process on its way out. The
+// release is waited for at most HOST_SOUND_RELEASE_WAIT_MS; after that the
+// process ends anyway.
+[[noreturn]] void host_end_process(host_t* host, int32_t exit_code);
+// What main returns: exit_code. While a sound device's release that host_run
+// gave up waiting for is still inside the audio system, the ordinary end
+// (exit handlers, the system libraries' own clean-up) runs into it and can
+// crash; then the process ends here at once instead, with exit_code, as
+// host_end_process ends it.
+int32_t host_main_result(int32_t exit_code);

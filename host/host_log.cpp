@@ -1,7 +1,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "host/host.h"
+#include "host/host_log.h"
 
 typedef void (*host_log_sink)(int32_t level, const char* message, void* user);
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/host.h"
+#include "host/host_log.h"
 
 enum { ANIM_MAX_RUN_BYTES = 65534 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two bitmap fonts of the main menu: the 64 x 64 scroller font, run
 // across a 420 x 64 strip, and the 8 x 8 title font used as a colour mask.
+#include <stddef.h>
 #include <stdint.h>
 
 #include "media/image.h"
@@ -13,6 +14,13 @@ enum {
     FONT_BLANK_GLYPH = 33,
     FONT_TITLE_GLYPH = 8,
     FONT_TITLE_CELL = 16,
+    // The sheets that hold every glyph: the scroller's 62 glyphs 5 to a row
+    // in 13 rows, the title font's bytes 32..90 20 cells to a row, the last
+    // ("Z", cell 58) ending on row 40.
+    FONT_SCROLL_SHEET_WIDTH = 5 * FONT_SCROLL_GLYPH,
+    FONT_SCROLL_SHEET_HEIGHT = 13 * FONT_SCROLL_GLYPH,
+    FONT_TITLE_SHEET_WIDTH = 20 * FONT_TITLE_CELL,
+    FONT_TITLE_SHEET_HEIGHT = (90 - 32) / 20 * FONT_TITLE_CELL + FONT_TITLE_GLYPH,
 };
 
 typedef struct font_scroller_t {
@@ -35,6 +43,9 @@ void font_draw_text8(uint32_t* pixels, int32_t width, int32_t height, int32_t x,
                      const image_t* sheet, uint32_t colour);
 
 // Reads a whole text file as text (CR LF becomes one line end) with a NUL
-// added; malloc'd, free with free(). A missing file logs one line and gives an
-// empty string (never NULL unless memory runs out).
+// added; malloc'd, free with free(). A missing or empty file logs one line
+// and gives an empty string (never NULL unless memory runs out).
 char* font_read_text(const char* path);
+// The same conversion in place over `size` malloc'd bytes followed by room
+// for one more (as media_read_file gives them); returns them as the text.
+char* font_text_from_bytes(uint8_t* bytes, size_t size);

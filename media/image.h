@@ -11,9 +11,15 @@ typedef struct image_t {
     int32_t height;
 } image_t;
 
-// Loads a PNG/TGA/... file. A missing or undecodable file logs one line with
-// the file name and the decoder's reason and gives an empty image (0 x 0, no
-// pixels), which every drawing routine treats as drawing nothing.
+// The largest picture accepted, as width x height pixels (one side may be
+// longer if the other is shorter); ours are far smaller, and the header is
+// checked before the decoder allocates anything.
+enum { IMAGE_MAX_SIDE = 8192, IMAGE_MAX_PIXELS = IMAGE_MAX_SIDE * IMAGE_MAX_SIDE };
+
+// Loads a PNG or TGA file; other formats are refused. A missing, damaged,
+// too large or undecodable file logs one line with the file name and the
+// reason and gives an empty image (0 x 0, no pixels), which every drawing
+// routine treats as drawing nothing.
 image_t image_load(const char* path);
 // The same from bytes in memory; `name` only labels the log line.
 image_t image_load_memory(const void* bytes, size_t size, const char* name);

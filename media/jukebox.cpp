@@ -1,6 +1,6 @@
 #include <string.h>
 
-#include "host/host.h"
+#include "host/host_log.h"
 #include "media/music.h"
 
 const char* const jukebox_tracks[JUKEBOX_TRACK_COUNT] = {

@@ -2,6 +2,7 @@
 // Background music: the jukebox plays nine Ogg Vorbis tracks one after the
 // other without end, decoding the current one straight into the sound
 // output's buffer from the whole file held in memory.
+#include <stddef.h>
 #include <stdint.h>
 
 #include <atomic>
@@ -20,8 +21,12 @@ extern std::atomic<int32_t> jukebox_requested;
 // Reads the whole file and opens a decoder over it; it becomes the current
 // stream (an earlier one is closed first). Returns false, logs
 // one line and leaves no current stream when the file cannot be read or is
-// not Ogg Vorbis.
+// damaged or not Ogg Vorbis (media/ogg_vorbis.h has the checks). A track
+// of another sample rate opens but logs one line: it plays at 44,100 Hz.
 bool music_stream_open(const char* path);
+// The same over malloc'd file bytes, which the stream takes over (and frees
+// at once on failure); `name` labels the log line.
+bool music_stream_open_memory(uint8_t* bytes, size_t size, const char* name);
 // Closes the current stream and releases its file bytes; harmless when none.
 void music_stream_close(void);
 // Whether a current stream is open.

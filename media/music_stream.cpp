@@ -1,16 +1,13 @@
-#include <limits.h>
 #include <stdlib.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
-#include "host/host.h"
+#include "host/host_log.h"
 #include "media/media_file.h"
 #include "media/music.h"
+#include "media/ogg_vorbis.h"
 
 // The one current stream of the process; the decoder reads from `bytes`, so
 // both live and die together.
-static stb_vorbis* music_vorbis;
+static ogg_vorbis_t music_vorbis;
 static uint8_t* music_bytes;
 
 bool music_stream_open(const char* path)
@@ -22,42 +19,41 @@ bool music_stream_open(const char* path)
     if (!bytes) {
         return false;
     }
-    if (size > (size_t)INT_MAX) {
-        host_logf(HOST_LOG_ERROR, "Can't play \"%s\": file too large", path);
+    return music_stream_open_memory(bytes, size, path);
+}
+
+bool music_stream_open_memory(uint8_t* bytes, size_t size, const char* name)
+{
+    music_stream_close();
+    if (!ogg_vorbis_open(&music_vorbis, bytes, size, name)) {
         free(bytes);
         return false;
     }
-    int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(bytes, (int)size, &error, NULL);
-    if (!vorbis) {
-        host_logf(HOST_LOG_ERROR, "Can't play \"%s\": not an Ogg Vorbis stream (stb_vorbis error %d)", path, error);
-        free(bytes);
-        return false;
-    }
-    music_vorbis = vorbis;
+    // Nothing converts rates on the way to the output: a track made at
+    // another rate plays, but at the wrong speed and pitch.
+    if (music_vorbis.sample_rate != MUSIC_SAMPLE_RATE)
+        host_logf(HOST_LOG_WARNING, "\"%s\" is %d Hz and plays at %d Hz", name, (int)music_vorbis.sample_rate,
+                  MUSIC_SAMPLE_RATE);
     music_bytes = bytes;
     return true;
 }
 
 void music_stream_close(void)
 {
-    if (music_vorbis) {
-        stb_vorbis_close(music_vorbis);
-    }
+    ogg_vorbis_close(&music_vorbis);
     free(music_bytes);
-    music_vorbis = NULL;
     music_bytes = NULL;
 }
 
 bool music_stream_is_open(void)
 {
-    return music_vorbis != NULL;
+    return music_vorbis.decoder != NULL;
 }
 
 int32_t music_stream_decode(int16_t* samples, int32_t frames)
 {
-    if (!music_vorbis || frames <= 0) {
+    if (!music_vorbis.decoder || frames <= 0) {
         return 0;
     }
-    return stb_vorbis_get_samples_short_interleaved(music_vorbis, 2, samples, frames * 2);
+    return ogg_vorbis_read(&music_vorbis, samples, 2, frames);
 }

@@ -3,28 +3,69 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "host/host_log.h"
+#include "media/media_file.h"
+#include "media/ogg_vorbis.h"
 
-#include "host/host.h"
+static int32_t pcm_fail(int32_t* channels, int32_t* sample_rate, int16_t** samples)
+{
+    *channels = 0;
+    *sample_rate = 0;
+    *samples = NULL;
+    return -1;
+}
+
+int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels,
+                          int32_t* sample_rate, int16_t** samples)
+{
+    ogg_vorbis_t vorbis;
+    if (!ogg_vorbis_open(&vorbis, bytes, size, name))
+        return pcm_fail(channels, sample_rate, samples);
+    const int32_t ch = vorbis.channels, vorbis_rate = vorbis.sample_rate;
+    // Each read fills the free part of the buffer, which doubles (up to the
+    // limit) whenever less than `room` samples are free.
+    const size_t room = (size_t)ch * 4096;
+    size_t capacity = room * 4, used = 0;
+    int16_t* output = (int16_t*)malloc(capacity * sizeof(int16_t));
+    const char* problem = output ? NULL : "out of memory";
+    while (!problem) {
+        const int32_t n = ogg_vorbis_read(&vorbis, output + used, ch, (int32_t)((capacity - used) / (size_t)ch));
+        if (n <= 0)
+            break;
+        used += (size_t)n * (size_t)ch;
+        if (used > PCM_MAX_SAMPLES) {
+            problem = "too long (more than 64 Mi samples)";
+        } else if (capacity - used < room) {
+            const size_t wanted = capacity * 2 < PCM_MAX_SAMPLES ? capacity * 2 : PCM_MAX_SAMPLES + room;
+            int16_t* larger = (int16_t*)realloc(output, wanted * sizeof(int16_t));
+            if (larger) {
+                output = larger;
+                capacity = wanted;
+            } else {
+                problem = "out of memory";
+            }
+        }
+    }
+    ogg_vorbis_close(&vorbis);
+    if (problem) {
+        host_logf(HOST_LOG_ERROR, "Can't decode \"%s\": %s", name, problem);
+        free(output);
+        return pcm_fail(channels, sample_rate, samples);
+    }
+    *channels = ch;
+    *sample_rate = vorbis_rate;
+    *samples = output;
+    return (int32_t)(used / (size_t)ch);
+}
 
 int32_t pcm_decode_file(const char* path, int32_t* channels, int32_t* sample_rate, int16_t** samples)
 {
-    int ch = 0, rate = 0;
-    short* output = NULL;
-    int frames = stb_vorbis_decode_filename(path, &ch, &rate, &output);
-    if (frames < 0 || !output) {
-        host_logf(HOST_LOG_ERROR, "Can't decode \"%s\": %s", path,
-                  frames == -2 ? "out of memory" : "missing or not an Ogg Vorbis stream");
-        free(output);
-        *channels = 0;
-        *sample_rate = 0;
-        *samples = NULL;
-        return frames < 0 ? frames : -1;
-    }
-    *channels = ch;
-    *sample_rate = rate;
-    *samples = output;
+    size_t size = 0;
+    uint8_t* bytes = media_read_file(path, &size);
+    if (!bytes)
+        return pcm_fail(channels, sample_rate, samples);
+    const int32_t frames = pcm_decode_memory(bytes, size, path, channels, sample_rate, samples);
+    free(bytes);
     return frames;
 }
 

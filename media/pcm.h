@@ -1,14 +1,24 @@
 #pragma once
 // Short pieces of music decoded whole into memory and played in a loop.
+#include <stddef.h>
 #include <stdint.h>
 
 #include <atomic>
 
+// The longest piece decoded, in samples over all channels (128 MB; about
+// twelve minutes of 44,100 Hz stereo): packets of a few bytes each decode
+// to thousands of samples, so a small damaged file can hold hours.
+enum { PCM_MAX_SAMPLES = 64 * 1024 * 1024 };
+
 // Decodes a whole Ogg Vorbis file. Returns the number of sample frames (and
 // writes channels, sample rate and malloc'd interleaved samples, freed by the
 // caller with free()), or a negative count when the file cannot be opened or
-// decoded or memory runs out (then *samples is NULL and one line is logged).
+// decoded, is longer than PCM_MAX_SAMPLES or memory runs out (then *samples
+// is NULL and one line is logged).
 int32_t pcm_decode_file(const char* path, int32_t* channels, int32_t* sample_rate, int16_t** samples);
+// The same from file bytes in memory (not taken over); `name` labels the log line.
+int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels,
+                          int32_t* sample_rate, int16_t** samples);
 
 // A stereo 44,100 Hz piece: `frames` frames of (left, right) 16-bit samples.
 typedef struct pcm_loop_t {

@@ -11,6 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri xvfb xauth x11-utils
   imagemagick xdotool lhasa
+  # The fuzzers (scripts/fuzz.sh): clang with its libFuzzer runtime.
+  clang libclang-rt-14-dev
+  # The style check (scripts/format.sh): one fixed version of clang-format.
+  clang-format-14
   # Windows builds (mingw-w64) and their tests under Wine with a PulseAudio
   # null sink. wine64 only: 32-bit Linux code (wine32:i386) cannot run on
   # every machine we use; the tests then run the 64-bit builds.

@@ -8,6 +8,38 @@
 #include "media/image.h"
 #include "tests/media/media_test_dir.h"
 
+namespace {
+void append(void* bytes, void* data, int size)
+{
+    ((std::string*)bytes)->append((const char*)data, (size_t)size);
+}
+
+// A small picture in each format stb_image_write knows, in memory.
+std::string encoded(int (*write)(stbi_write_func*, void*, int, int, int, const void*))
+{
+    const unsigned char rgb[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
+    std::string bytes;
+    write(append, &bytes, 2, 2, 3, rgb);
+    return bytes;
+}
+
+std::string png_bytes()
+{
+    const unsigned char rgb[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
+    std::string bytes;
+    stbi_write_png_to_func(append, &bytes, 2, 2, 3, rgb, 6);
+    return bytes;
+}
+
+// Loads from memory and returns the one log line.
+std::string load_logged(const std::string& bytes, const char* name, image_t* image)
+{
+    testing::internal::CaptureStdout();
+    *image = image_load_memory(bytes.data(), bytes.size(), name);
+    return testing::internal::GetCapturedStdout();
+}
+} // namespace
+
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override { dir = media_test_make_dir(); }
@@ -78,7 +110,7 @@ TEST_F(ImageTest, FailureNamesTheDecodersReason)
     image_t bad = image_load(junk.c_str());
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("can't fopen"), std::string::npos) << log;
-    EXPECT_NE(log.find("unknown image type"), std::string::npos) << log;
+    EXPECT_NE(log.find("junk.tga\": not a PNG or TGA picture"), std::string::npos) << log;
     image_free(&missing);
     image_free(&bad);
 }
@@ -131,5 +163,102 @@ TEST_F(ImageTest, ShortTgaIsRefused)
         EXPECT_TRUE(image_is_empty(&cut)) << file;
         EXPECT_NE(log.find("Can't load image \"cut.tga\": the file ends before its picture"), std::string::npos)
             << log;
+    }
+}
+
+// Only PNG and TGA are ours. stb decodes BMP just as readily (and GIF, JPEG,
+// PSD, HDR...), so other formats are refused before it sees them; a TGA,
+// which has no signature, passes only with a header that holds together.
+TEST(ImageFormat, OnlyPngAndTgaReachTheDecoder)
+{
+    struct {
+        const char* why;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"PNG", png_bytes(), true},
+        {"TGA as stb writes it", encoded(stbi_write_tga_to_func), true},
+        {"colour-mapped TGA, two palette entries",
+         std::string("\x00\x01\x01\x00\x00\x02\x00\x18\x00\x00\x00\x00\x02\x00\x01\x00\x08\x20"
+                     "\xff\x00\x00\x00\xff\x00\x00\x01",
+                     26),
+         true},
+        {"BMP", encoded(stbi_write_bmp_to_func), false},
+        {"GIF signature", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + std::string(20, '\0'), false},
+        {"TGA with colour-map flag 2", std::string("\x00\x02\x02", 3) + std::string(15, '\0'), false},
+        {"TGA of 0 x 0", std::string("\x00\x00\x02", 3) + std::string(13, '\0') + "\x20\x20", false},
+        {"TGA with 7-bit pixels", std::string("\x00\x00\x02", 3) + std::string(9, '\0') + "\x01\x00\x01\x00\x07\x20\x00",
+         false},
+    };
+    for (const auto& c : cases) {
+        image_t image;
+        const std::string log = load_logged(c.bytes, "picture", &image);
+        EXPECT_EQ(!image_is_empty(&image), c.loads) << c.why << ": " << log;
+        if (!c.loads) {
+            EXPECT_NE(log.find("Can't load image \"picture\": not a PNG or TGA picture"), std::string::npos)
+                << c.why << ": " << log;
+        }
+        image_free(&image);
+    }
+}
+
+// The declared size is checked before the decoder allocates for it: an
+// 18-byte TGA declaring 16383 x 16383 used to take 1.8 GB.
+TEST(ImageFormat, DeclaredSizeBeyondTheLimitIsRefusedUpFront)
+{
+    const std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + "\xff\x3f\xff\x3f\x20\x20";
+    std::string png = png_bytes();
+    png.replace(16, 8, std::string("\x00\x00\x20\x01\x00\x00\x20\x00", 8)); // 8193 x 8192
+    std::string wide = png_bytes();
+    wide.replace(16, 8, std::string("\x00\x01\x00\x00\x00\x00\x04\x01", 8)); // 65536 x 1025
+    struct {
+        const std::string& bytes;
+        const char* line;
+    } cases[] = {
+        {tga, "16383 x 16383 pixels is more than 8192 x 8192"},
+        {png, "8193 x 8192 pixels is more than 8192 x 8192"},
+        {wide, "65536 x 1025 pixels is more than 8192 x 8192"},
+    };
+    for (const auto& c : cases) {
+        image_t image;
+        const std::string log = load_logged(c.bytes, "big", &image);
+        EXPECT_TRUE(image_is_empty(&image));
+        EXPECT_NE(log.find(std::string("Can't load image \"big\": ") + c.line), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+}
+
+TEST(ImageFormat, PngWhoseChunksDoNotHoldTogetherIsRefused)
+{
+    const std::string png = png_bytes();
+    // An empty IDAT chunk ahead of the real one makes the decoder offset a
+    // null pointer.
+    const size_t data = png.find("IDAT") - 4;
+    std::string empty_first = png;
+    empty_first.insert(data, std::string("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12));
+    std::string empty_later = png;
+    const size_t end = png.find("IEND") - 4;
+    empty_later.insert(end, std::string("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12));
+    struct {
+        const char* why;
+        std::string bytes;
+        const char* reason; // null: it loads
+    } cases[] = {
+        {"empty IDAT first", empty_first, "empty first picture data chunk"},
+        {"empty IDAT after the data", empty_later, nullptr},
+        {"cut inside the data chunk", png.substr(0, data + 20), "the file ends before its picture"},
+        {"no IEND", png.substr(0, end), "the file ends before its picture"},
+        {"chunk length past the end", png.substr(0, data) + "\x7f\xff\xff\xff" + png.substr(data + 4),
+         "the file ends before its picture"},
+    };
+    for (const auto& c : cases) {
+        image_t image;
+        const std::string log = load_logged(c.bytes, "chunks.png", &image);
+        EXPECT_EQ(image_is_empty(&image), c.reason != nullptr) << c.why << ": " << log;
+        if (c.reason) {
+            EXPECT_NE(log.find(std::string("\"chunks.png\": ") + c.reason), std::string::npos)
+                << c.why << ": " << log;
+        }
+        image_free(&image);
     }
 }
