@@ -1,7 +1,7 @@
 // YM chip-music player: plays YM2!/YM3!/YM3b/YM5!/YM6! files, plain or
 // packed in a level-0 -lh5- LHA archive, through a band-limited YM2149
-// emulation. Also writes YM5 files for our own tunes (see ym5_write and
-// lh5_pack in ym/lh5.h). Pure C++: no host, no SDL.
+// emulation. Pure C++: no host, no SDL. Our own tunes are written with
+// ym/ym5_write.h and packed with ym/lh5.h.
 //
 // Use: ym_create(44100); ym_load_memory(...); ym_set_lowpass(p, true);
 // ym_set_loop(p, true); ym_play(p); then ym_compute_stereo(p, frames, n)
@@ -57,13 +57,5 @@ bool ym_is_over(const ym_t* ym);
 uint32_t ym_position(const ym_t* ym);
 // False when no song is loaded.
 bool ym_get_info(const ym_t* ym, ym_info_t* info);
-
-// Composer side: `frames` holds `count` frames of 16 register bytes (0-15;
-// register 13 = 0xFF means "no envelope restart this frame"). Returns a
-// malloc'd YM5 file (interleaved, no digidrums) or NULL; free with ym_free.
-uint8_t* ym5_write(const uint8_t* frames, uint32_t count, uint32_t frame_rate, uint32_t clock,
-                   uint32_t loop_frame, const char* name, const char* author,
-                   const char* comment, size_t* size);
-void ym_free(void* buffer);
 
 #endif

@@ -1,6 +1,5 @@
 // YM2149 event-driven emulation with band-limited output steps.
 #include "ym/ym2149.h"
-#include "ym/ym_song.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -428,4 +427,24 @@ int ym2149_take(ym2149_t* c, float* dst, int max) {
   memset(c->acc + (c->acc_cap - n), 0, sizeof(float) * (size_t)n);
   c->acc_base += n;
   return (int)n;
+}
+
+namespace {
+
+typedef struct level_table_t {
+  float v[32];
+} level_table_t;
+
+level_table_t level_table_make() {
+  level_table_t t;
+  t.v[0] = 0.0f;
+  for (int i = 1; i < 32; i++) t.v[i] = (float)pow(10.0, (i - 31) * 1.5 / 20.0);
+  return t;
+}
+
+}  // namespace
+
+float ym_level(int dac_input) {
+  static const level_table_t table = level_table_make();
+  return table.v[dac_input & 31];
 }

@@ -105,4 +105,9 @@ void ym2149_run(ym2149_t* chip, uint64_t until);
 // into dst (at most max) and returns how many.
 int ym2149_take(ym2149_t* chip, float* dst, int max);
 
+// The chip's logarithmic output levels for the 5-bit DAC input 0-31 (1.5 dB
+// per step, 0 is silence); a 4-bit volume v drives input 2v+1. Digidrums
+// are scaled with the same table.
+float ym_level(int dac_input);
+
 #endif

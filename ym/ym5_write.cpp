@@ -1,5 +1,5 @@
 // YM5 writer for our own tunes: header, texts, interleaved registers, "End!".
-#include "ym/ym.h"
+#include "ym/ym5_write.h"
 
 #include <stdlib.h>
 #include <string.h>

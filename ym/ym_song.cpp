@@ -2,23 +2,13 @@
 // at 2 MHz and 50 Hz) and YM5!/YM6! (big-endian header, digidrums, texts,
 // interleaved or frame-by-frame register data, "End!").
 #include "ym/ym_song.h"
+#include "ym/ym2149.h"
 
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
-
-typedef struct level_table_t {
-  float v[32];
-} level_table_t;
-
-level_table_t level_table_make() {
-  level_table_t t;
-  t.v[0] = 0.0f;
-  for (int i = 1; i < 32; i++) t.v[i] = (float)pow(10.0, (i - 31) * 1.5 / 20.0);
-  return t;
-}
 
 uint32_t be32(const uint8_t* p) {
   return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
@@ -153,11 +143,6 @@ bool decode_ym56(ym_song_t* song, const uint8_t* data, size_t size, const char**
 }
 
 }  // namespace
-
-float ym_level(int dac_input) {
-  static const level_table_t table = level_table_make();
-  return table.v[dac_input & 31];
-}
 
 bool ym_song_decode(ym_song_t* song, const uint8_t* data, size_t size, const char** error) {
   const char* dummy;

@@ -47,8 +47,4 @@ typedef struct ym_song_t {
 bool ym_song_decode(ym_song_t* song, const uint8_t* data, size_t size, const char** error);
 void ym_song_free(ym_song_t* song);
 
-// The YM2149's logarithmic output levels for the 5-bit DAC input 0-31
-// (1.5 dB per step, 0 is silence); a 4-bit volume v drives input 2v+1.
-float ym_level(int dac_input);
-
 #endif

@@ -2,6 +2,7 @@
 // depacking and packing its LH5 archive.
 #include "ym/lh5.h"
 #include "ym/ym.h"
+#include "ym/ym5_write.h"
 
 #include <benchmark/benchmark.h>
 #include <string.h>

@@ -5,6 +5,7 @@
 #include "content/music/mus_render.h"
 #include "ym/lh5.h"
 #include "ym/ym.h"
+#include "ym/ym5_write.h"
 
 #include <stdlib.h>
 

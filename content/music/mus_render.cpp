@@ -2,6 +2,7 @@
 
 #include "content/music/mus.h"
 #include "ym/ym.h"
+#include "ym/ym5_write.h"
 
 #include <math.h>
 #include <stdlib.h>

@@ -1,5 +1,6 @@
 // YM file decoding: every format, both register layouts, digidrums, texts,
 // and malformed files.
+#include "ym/ym2149.h"
 #include "ym/ym_song.h"
 #include "tests/ym/ym_test_util.h"
 

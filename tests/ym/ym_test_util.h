@@ -5,6 +5,7 @@
 
 #include "tests/common/test_fft.h"
 #include "ym/ym.h"
+#include "ym/ym5_write.h"
 
 #include <math.h>
 #include <stdint.h>
