@@ -10,8 +10,10 @@ fail() { echo "FAILED: $*"; e2e_failures=$((e2e_failures + 1)); }
 
 shot() { import -window root "$1" 2>/dev/null; }
 screen_sum() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -c1-32; }
-# Mean grey level of the screen, 0-255.
-screen_level() { import -window root -colorspace gray -format '%[fx:int(255*mean)]' info: 2>/dev/null; }
+# Mean grey level of the screen, or of a box of it (WxH+X+Y), 0-255.
+screen_level() { # [box]
+  import -window root ${1:+-crop "$1"} -colorspace gray -format '%[fx:int(255*mean)]' info: 2>/dev/null
+}
 
 # Every frame of a running screen changes the picture (scrollers, clouds,
 # fires). Waiting for n changes after a key press means the frame that read
@@ -26,11 +28,12 @@ wait_frames() { # n [seconds]
   done
 }
 
-# Waits until the screen's mean level is below (or above) a value.
-wait_level() { # below|above value seconds
+# Waits until the mean level of the screen (or of a box of it) is below (or
+# above) a value.
+wait_level() { # below|above value seconds [box WxH+X+Y]
   local limit=$(( $(date +%s) + $3 )) level
   while :; do
-    level=$(screen_level)
+    level=$(screen_level "${4:-}")
     if [ "$1" = below ] && [ "${level:-999}" -lt "$2" ]; then return 0; fi
     if [ "$1" = above ] && [ "${level:-0}" -gt "$2" ]; then return 0; fi
     if [ "$(date +%s)" -ge "$limit" ]; then echo "screen level $level, not $1 $2 after $3 s"; return 1; fi
@@ -68,4 +71,66 @@ keys() { # key...
     xdotool key "$key"
     wait_frames 2 || return 1
   done
+}
+
+# Mean grey level (0-255) of a box (WxH+X+Y) of a screenshot.
+box_level() { # file box
+  convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(255*mean)]' info: 2>/dev/null
+}
+
+# The first and last screen column, within a box (WxH+X+Y) of a screenshot,
+# that holds a pixel whose weakest channel (white: min) or strongest channel
+# (any light: max) is above a level (0-255). Prints nothing when none is.
+lit_columns() { # file box min|max level
+  local x0=${2#*+}
+  convert "$1" -crop "$2" +repage -fx "$3(r,$3(g,b))" -threshold "$(($4 * 100 / 255))%" \
+    -scale "${2%%x*}x1!" txt:- 2>/dev/null |
+    awk -F'[,:]' -v x0="${x0%+*}" 'NR > 1 && !/#000000/ { if (first == "") first = $1; last = $1 }
+                                  END { if (first != "") print first + x0, last + x0 }'
+}
+
+# ---- Setting up and ending a session -------------------------------------------
+
+# Whether the tools a session needs are there; names the first one missing.
+e2e_tools_present() { # test name, tool...
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name skipped: $tool is missing"; return 1; }
+  done
+}
+
+# A temporary install tree with the menu program and a link to its data (the
+# caller adds the programs it starts). Sets $work, removed on exit, and $tree.
+e2e_install_menu() { # anthology folder (absolute), name of the temporary folder
+  work=$(mktemp -d "/tmp/$2.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  tree="$work/anthology"
+  mkdir -p "$tree"
+  cp "$1/menu" "$tree/"
+  ln -s "$1/data" "$tree/data"
+}
+
+# Runs a session script in a private 640 x 480 Xvfb screen, with what GL
+# programs need there: no shader cache, no message boxes, sound into nothing.
+# Says how long it took and returns its result.
+e2e_run_session() { # test name, script
+  local start result
+  start=$(date +%s)
+  MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    xvfb-run -a -s "-screen 0 640x480x24" bash "$2"
+  result=$?
+  echo "$1 took $(($(date +%s) - start)) s"
+  return $result
+}
+
+# Escape in the main menu: the program ends within 30 s, with exit code 0.
+escape_ends_menu() { # pid of the menu
+  local code
+  xdotool key Escape
+  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && { fail "the menu still runs 30 s after Escape"; kill "$1"; }
+  wait "$1"
+  code=$?
+  check "exit code 0 after Escape (got $code)" "$([ "$code" -eq 0 ]; echo $?)"
 }
