@@ -19,5 +19,8 @@ run_ctest=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   "${run_ctest[@]}"
 else
-  xvfb-run -a -s "-screen 0 1920x1080x24" "${run_ctest[@]}"
+  # -noreset: an X server resets when its last client leaves, and a test
+  # program that opens one window after another could knock on the door
+  # during that reset and find no display.
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "${run_ctest[@]}"
 fi

@@ -3,6 +3,7 @@
 // input for a window pixel, and the range check with one 8-bit tolerance.
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,3 +115,48 @@ static inline void crt_test_forget_afterglow(crtsim_core_t* core)
         if (!gl_test_open(profile))                                     \
             FAIL() << "no GL context (run under xvfb-run)";            \
     } while (0)
+
+// Pixels of a small viewport against the reference at a few spots, for a
+// few flat picture colours: `render` draws a pw x ph picture twice (the
+// second frame samples a texture that already clamps to its border, as every
+// later frame does), `rect` and res_x x res_y are what the program gets.
+static inline void crt_test_picture_matches_reference(
+    crtsim_core_t* core, int vw, int vh, const crtsim_rect_t& rect, double res_x, double res_y, int pw, int ph,
+    bool fixed, const std::function<void(const std::vector<uint8_t>&, int, int)>& render)
+{
+    // A block of rows (every scanline phase) and columns (every mask column)
+    // at the centre, and a few spots further out.
+    std::vector<std::pair<int, int>> spots;
+    for (int y = vh / 2 - 4; y < vh / 2 + 4; ++y)
+        for (int x = vw / 2; x < vw / 2 + 3; ++x)
+            spots.push_back({x, y});
+    spots.push_back({vw / 3, vh * 2 / 3});
+    spots.push_back({vw * 2 / 3, vh / 3});
+    spots.push_back({vw / 2 + 7, vh / 4});
+
+    // The first colour places each pixel's noise (the same for all colours
+    // at time 0); the others must then match to the byte.
+    const uint8_t colours[][3] = {{128, 128, 128}, {255, 255, 255}, {30, 160, 240}, {0, 0, 0}, {250, 40, 90}};
+    std::vector<double> noise(spots.size());
+    for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
+        const uint8_t* c = colours[k];
+        // The afterglow would carry the last colour into this one.
+        crt_test_forget_afterglow(core);
+        auto px = crt_test_flat(pw, ph, c[0], c[1], c[2]);
+        render(px, pw, ph);
+        render(px, pw, ph);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            int x = spots[i].first, y = spots[i].second;
+            crt_ref_input_t in = crt_test_input(rect, x, y, res_x, res_y, c[0], c[1], c[2]);
+            gl_test_rgb_t got = gl_test_window_pixel(x, y);
+            EXPECT_TRUE(crt_test_in_range(got, fixed ? crt_ref_fixed(&in) : crt_ref_crtsim(&in)))
+                << "colour " << k << " at " << x << "," << y;
+            if (k == 0) {
+                noise[i] = crt_test_noise(in, fixed, got.g);
+                EXPECT_GT(noise[i], -0.004); // a byte of rounding either side
+                EXPECT_LT(noise[i], 0.019);
+            }
+            EXPECT_TRUE(crt_test_matches(got, in, fixed, noise[i])) << "colour " << k << " at " << x << "," << y;
+        }
+    }
+}

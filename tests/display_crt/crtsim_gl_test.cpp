@@ -94,42 +94,8 @@ TEST_F(CrtsimGl, PictureMatchesTheProgramArithmetic)
     const int vw = 462, vh = 330;
     viewport(vw, vh);
     const crtsim_rect_t rect = crtsim_screen_rect(vw, vh, 42, 30, 0.0f);
-    // A block of rows (every scanline phase) and columns (every mask column)
-    // at the centre, and a few spots further out.
-    std::vector<std::pair<int, int>> spots;
-    for (int y = vh / 2 - 4; y < vh / 2 + 4; ++y)
-        for (int x = vw / 2; x < vw / 2 + 3; ++x)
-            spots.push_back({x, y});
-    spots.push_back({vw / 3, vh * 2 / 3});
-    spots.push_back({vw * 2 / 3, vh / 3});
-    spots.push_back({vw / 2 + 7, vh / 4});
-
-    // The first colour places each pixel's noise (the same for all colours
-    // at time 0); the others must then match to the byte.
-    const uint8_t colours[][3] = {{128, 128, 128}, {255, 255, 255}, {30, 160, 240}, {0, 0, 0}, {250, 40, 90}};
-    std::vector<double> noise(spots.size());
-    for (size_t k = 0; k < sizeof colours / sizeof colours[0]; ++k) {
-        const uint8_t* c = colours[k];
-        // The afterglow would carry the last colour into this one.
-        crt_test_forget_afterglow(&crt->core);
-        auto px = crt_test_flat(42, 30, c[0], c[1], c[2]);
-        // Two frames: the second one samples a picture texture that already
-        // clamps to its border, as every later frame does.
-        render(px, 42, 30);
-        render(px, 42, 30);
-        for (size_t i = 0; i < spots.size(); ++i) {
-            int x = spots[i].first, y = spots[i].second;
-            crt_ref_input_t in = crt_test_input(rect, x, y, vw, vh, c[0], c[1], c[2]);
-            gl_test_rgb_t got = gl_test_window_pixel(x, y);
-            EXPECT_TRUE(crt_test_in_range(got, crt_ref_crtsim(&in))) << "colour " << k << " at " << x << "," << y;
-            if (k == 0) {
-                noise[i] = crt_test_noise(in, false, got.g);
-                EXPECT_GT(noise[i], -0.004);  // a byte of rounding either side
-                EXPECT_LT(noise[i], 0.019);
-            }
-            EXPECT_TRUE(crt_test_matches(got, in, false, noise[i])) << "colour " << k << " at " << x << "," << y;
-        }
-    }
+    crt_test_picture_matches_reference(&crt->core, vw, vh, rect, vw, vh, 42, 30, false,
+                                       [&](const std::vector<uint8_t>& px, int w, int h) { render(px, w, h); });
 }
 
 // Time moves the scanlines (6 x time, time = seconds x 1.5) and the flicker.

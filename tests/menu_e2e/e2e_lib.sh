@@ -118,7 +118,7 @@ e2e_run_session() { # test name, script
   local start result
   start=$(date +%s)
   MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    xvfb-run -a -s "-screen 0 640x480x24" bash "$2"
+    xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash "$2"
   result=$?
   echo "$1 took $(($(date +%s) - start)) s"
   return $result

@@ -113,7 +113,7 @@ exit $((e2e_failures > 0))
 SESSION
 
 start=$(date +%s)
-xvfb-run -a -s "-screen 0 640x480x24" bash "$work/session.sh"
+xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash "$work/session.sh"
 result=$?
 echo "menu end to end took $(($(date +%s) - start)) s; screenshots in $shots"
 exit $result
