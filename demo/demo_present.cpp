@@ -1,6 +1,4 @@
 // One presented frame of the demo, in its plain or CRT build (DEMO_CRT).
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "demo/demo.h"
@@ -13,15 +11,13 @@ demo_fade_t demo_fade;
 int32_t demo_keys[HOST_KEY_COUNT];
 host_t* demo_host;
 
-// Leaving is immediate: no fade, no clean-up, the process just ends. Only
-// the sound stream is closed first, so the mixing thread is not cut off in
-// the middle of a fill while the system unloads the sound library (Wine's
-// DirectSound crashed on that now and then).
+// Leaving is immediate: no fade, no clean-up, host_run does not get control
+// back. Only the sound device is released first (host_end_process): the
+// audio system's threads live as long as the device does, music or not, and
+// ending the process while they wait can crash it on the way out.
 static void demo_quit(void)
 {
-    host_sound_open(demo_host, 0, nullptr, nullptr);
-    fflush(nullptr);
-    _Exit(0);
+    host_end_process(demo_host, 0);
 }
 
 // The demo's timings count frames and assume 60 per second, which the swap

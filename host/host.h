@@ -56,7 +56,9 @@ typedef struct host_t {
 typedef int32_t (*host_proc)(host_t* host, void* user);
 
 // Creates the host, runs proc on the calling thread and tears down. Returns
-// proc's result, or 255 when proc never ran.
+// proc's result, or 255 when proc never ran. A sound device that has not let
+// go after HOST_SOUND_RELEASE_WAIT_MS is left to finish on its own: the
+// program's main then returns through host_main_result.
 int32_t host_run(host_proc proc, void* user);
 
 // First call shows the window; dispatches pending messages; gives up the time

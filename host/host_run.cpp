@@ -86,15 +86,18 @@ static bool host_build(host_t* host)
     return true;
 }
 
-static void host_teardown(host_t* host)
+// Returns false when the sound device did not let go in time: its release
+// goes on on another thread inside the host record, which must then stay.
+static bool host_teardown(host_t* host)
 {
     host_platform_close_tablet(host);
-    host_sound_device_close(host);
+    const bool sound_released = host_sound_device_close_within(host, HOST_SOUND_RELEASE_WAIT_MS);
     if (host->presenter_ready)
         quadview_destroy(&host->presenter);
     host->presenter_ready = 0;
     host_platform_close_window(host);
     host_platform_end(host);
+    return sound_released;
 }
 
 int32_t host_run(host_proc proc, void* user)
@@ -109,9 +112,10 @@ int32_t host_run(host_proc proc, void* user)
     host_log_time("Application started %02d:%02d:%02d %04d-%02d-%02d.");
     if (host_build(host))
         result = proc(host, user);
-    host_teardown(host);
+    const bool record_free = host_teardown(host);
     host_log_time("Application terminated %02d:%02d:%02d %04d-%02d-%02d.");
-    free(host);
+    if (record_free)
+        free(host);
     return result;
 }
 
@@ -146,8 +150,7 @@ void host_fatal(const char* message)
     printf("FATAL ERROR: %s\n", message);
     fflush(stdout);
     host_platform_message_box("Fatal Error!", message);
-    fflush(nullptr);
-    _Exit(255);
+    host_end_process(host_sound_open_host(), 255);
 }
 
 const char* host_exe_path(host_t* host) { return host->exe_path; }

@@ -1,6 +1,7 @@
 // The sound stream: one looping buffer, refilled half by half on a mixing
 // thread that wakes at the buffer's two position notifications.
 #include <math.h>
+#include <stdlib.h>
 
 #include "host/host.h"
 
@@ -15,6 +16,14 @@ static const char* const host_sound_device_messages[] = {
 };
 
 // ---- Device -------------------------------------------------------------------
+
+// The host whose device is open, for the fatal path, which has no host at hand.
+static host_t* volatile host_sound_owner;
+
+host_t* host_sound_open_host(void)
+{
+    return (host_t*)sys_atomic_load_ptr((void* volatile*)&host_sound_owner);
+}
 
 void host_sound_device_open_with(host_t* host, const host_sound_device_ops_t* ops)
 {
@@ -40,6 +49,7 @@ void host_sound_device_open_with(host_t* host, const host_sound_device_ops_t* op
     }
     sound->ops = ops;
     sound->device = device;
+    sys_atomic_store_ptr((void* volatile*)&host_sound_owner, host);
 }
 
 static void host_sound_stop_thread(host_sound_t* sound)
@@ -84,10 +94,22 @@ static void host_sound_close_stream(host_sound_t* sound)
     host_sound_publish(sound, nullptr, nullptr);
 }
 
+// Once per device, after the last fill and before anything that may hang in
+// the audio system.
+static void host_sound_log_fills(host_sound_t* sound)
+{
+    const int32_t fills = sys_atomic_exchange(&sound->fills, 0);
+    const int32_t late = sys_atomic_exchange(&sound->late_fills, 0);
+    if (fills > 0 || late > 0)
+        host_logf(HOST_LOG_INFO, "Sound: %d late fills of %d", (int)late, (int)fills);
+}
+
 void host_sound_device_close(host_t* host)
 {
     host_sound_t* sound = &host->sound;
+    sys_atomic_cas_ptr((void* volatile*)&host_sound_owner, host, nullptr);
     host_sound_stop_thread(sound);
+    host_sound_log_fills(sound);
     host_sound_release_buffer(sound);
     host_sound_release_device(sound);
     sound->stream_frames = 0;
@@ -100,6 +122,118 @@ void host_sound_device_close(host_t* host)
     if (sound->fill_lock_ready)
         sys_mutex_destroy(&sound->fill_lock);
     sound->fill_lock_ready = 0;
+}
+
+// ---- Release with a limit on the wait ----------------------------------------
+// Releasing a device waits for the audio system to stop its own threads,
+// which a sound server that no longer answers can hold up for ever; a
+// program that is ending must not hang on that.
+
+// Who finished first: the helper (done) or the waiting thread (gave up).
+enum { HOST_SOUND_RELEASE_RUNNING = 0, HOST_SOUND_RELEASE_DONE = 1, HOST_SOUND_RELEASE_ABANDONED = 2 };
+
+typedef struct host_sound_release_t {
+    host_t* host;
+    sys_signal_t done;
+    sys_thread_t thread;
+    volatile int32_t state;            // HOST_SOUND_RELEASE_*
+    struct host_sound_release_t* next; // in the list of releases not waited for
+} host_sound_release_t;
+
+// Releases that did not finish in time. Their helper may still raise `done`
+// at any moment, so each record (and the helper's handle, which nobody
+// joins) stays for the process's life.
+static host_sound_release_t* volatile host_sound_late_releases;
+// Of those, the ones whose helper is still inside the audio system.
+static volatile int32_t host_sound_stuck_releases;
+
+int32_t host_sound_releases_stuck(void)
+{
+    return sys_atomic_load(&host_sound_stuck_releases);
+}
+
+static int32_t host_sound_release_run(void* argument)
+{
+    host_sound_release_t* release = (host_sound_release_t*)argument;
+    host_sound_device_close(release->host);
+    // Counted as stuck only once the waiting thread gave up; then it is this
+    // thread's to uncount.
+    if (sys_atomic_cas(&release->state, HOST_SOUND_RELEASE_RUNNING, HOST_SOUND_RELEASE_DONE) ==
+        HOST_SOUND_RELEASE_ABANDONED)
+        sys_atomic_dec(&host_sound_stuck_releases);
+    sys_signal_raise(&release->done);
+    return 0;
+}
+
+static void host_sound_keep_late(host_sound_release_t* release)
+{
+    void* volatile* list = (void* volatile*)&host_sound_late_releases;
+    void* head;
+    do {
+        head = sys_atomic_load_ptr(list);
+        release->next = (host_sound_release_t*)head;
+    } while (sys_atomic_cas_ptr(list, head, release) != head);
+}
+
+static host_sound_release_t* host_sound_release_start(host_t* host)
+{
+    host_sound_release_t* release = (host_sound_release_t*)calloc(1, sizeof *release);
+    if (!release)
+        return nullptr;
+    if (!sys_signal_create(&release->done)) {
+        free(release);
+        return nullptr;
+    }
+    release->host = host;
+    release->thread = sys_thread_start(host_sound_release_run, release, 0);
+    if (!release->thread) {
+        sys_signal_destroy(&release->done);
+        free(release);
+        return nullptr;
+    }
+    return release;
+}
+
+static void host_sound_release_free(host_sound_release_t* release)
+{
+    sys_thread_join(release->thread);
+    sys_signal_destroy(&release->done);
+    free(release);
+}
+
+int32_t host_sound_device_close_within(host_t* host, int32_t timeout_ms)
+{
+    host_sound_t* sound = &host->sound;
+    // From here on the release owns the device; the fatal path must not
+    // start a second one on it.
+    sys_atomic_cas_ptr((void* volatile*)&host_sound_owner, host, nullptr);
+    // Without a device nothing can block; without a helper thread the
+    // release has to happen here, however long it takes.
+    host_sound_release_t* release = nullptr;
+    if (sound->device || sound->buffer || sound->mixing_thread)
+        release = host_sound_release_start(host);
+    if (!release) {
+        host_sound_device_close(host);
+        return 1;
+    }
+    if (sys_signal_wait(&release->done, timeout_ms)) {
+        host_sound_release_free(release);
+        return 1;
+    }
+    // Counted before the claim, so that the helper, which uncounts only
+    // after it, never takes the count below zero.
+    sys_atomic_inc(&host_sound_stuck_releases);
+    if (sys_atomic_cas(&release->state, HOST_SOUND_RELEASE_RUNNING, HOST_SOUND_RELEASE_ABANDONED) !=
+        HOST_SOUND_RELEASE_RUNNING) {
+        // Finished between the time-out and the claim: all that is left of
+        // the helper is raising `done` and returning.
+        sys_atomic_dec(&host_sound_stuck_releases);
+        host_sound_release_free(release);
+        return 1;
+    }
+    host_sound_keep_late(release);
+    host_logf(HOST_LOG_WARNING, "Sound device not released after %d ms; going on without it", (int)timeout_ms);
+    return 0;
 }
 
 // A lock or unlock failure on the mixing thread disables the device. The
@@ -149,8 +283,16 @@ static void host_sound_fill(host_sound_t* sound, int32_t start, int32_t count)
             sound->stream_callback((int16_t*)area2, bytes2 / HOST_SOUND_FRAME_BYTES, sound->stream_user);
     }
     sys_mutex_unlock(&sound->fill_lock);
-    if (!ops->buffer_unlock(buffer, area1, bytes1, area2, bytes2))
+    if (!ops->buffer_unlock(buffer, area1, bytes1, area2, bytes2)) {
         host_sound_disable(sound, "Couldn't unlock sound buffer");
+        return;
+    }
+    sys_atomic_inc(&sound->fills);
+    // The half was free when the fill began; if the device plays in it now,
+    // part of what it played was the old sound.
+    int32_t position = 0;
+    if (ops->buffer_position(buffer, &position) && position >= offset && position < offset + bytes)
+        sys_atomic_inc(&sound->late_fills);
 }
 
 static int32_t host_sound_mix(void* argument)
@@ -169,6 +311,8 @@ static int32_t host_sound_mix(void* argument)
             host_sound_fill(sound, half, half); // wrapped: refill the second half
         else if (previous < half && current >= half)
             host_sound_fill(sound, 0, half); // entered the second half: refill the first
+        else if (current < previous)
+            sys_atomic_add(&sound->late_fills, 2); // back in the same half: a whole turn went unseen
         previous = current;
     }
     return 0;
@@ -239,6 +383,11 @@ int32_t host_sound_volume_from_gain(float gain)
     if (volume >= 2147483520.0f) // an infinite gain; the device refuses it
         return INT32_MAX;
     return (int32_t)volume;
+}
+
+int32_t host_sound_late_fills(host_t* host)
+{
+    return sys_atomic_load(&host->sound.late_fills);
 }
 
 void host_sound_set_volume(host_t* host, float gain)

@@ -19,6 +19,9 @@ enum {
     HOST_SOUND_RATE = 44100,
     HOST_SOUND_FRAME_BYTES = 4, // one left and one right 16-bit sample
     HOST_SOUND_SILENCE = -10000, // volume in hundredths of a decibel
+    // The longest a program waits for its sound device to let go when it
+    // ends; the user sees the window hang on for that long at worst.
+    HOST_SOUND_RELEASE_WAIT_MS = 2000,
 };
 
 // Results of opening a device; each failure has its own log line.
@@ -77,6 +80,9 @@ typedef struct host_sound_t {
     void* stream_user;                    // guarded by fill_lock
     sys_mutex_t fill_lock;                // held for the whole of each fill
     int32_t fill_lock_ready;
+    // Written by the mixing thread, over every stream of this device.
+    volatile int32_t fills;               // halves refilled
+    volatile int32_t late_fills;          // refills that came too late to be heard
 } host_sound_t;
 
 // Opens the platform's sound device while host_run builds the host (failures only log).
@@ -85,6 +91,20 @@ void host_sound_device_open(struct host_t* host);
 void host_sound_device_open_with(struct host_t* host, const host_sound_device_ops_t* ops);
 // Teardown: stop the mixing thread, release buffer, device and signals.
 void host_sound_device_close(struct host_t* host);
+// The same teardown, waiting for it at most timeout_ms: releasing a device
+// waits for the audio system's own threads, which a sound server that does
+// not answer holds up for ever. The release runs on a helper thread. Returns
+// 1 when it finished in time (or there was no device). Returns 0, with one
+// log line, when it did not: the helper goes on and still uses host->sound,
+// so the caller must keep the host record allocated and not touch its sound
+// again; the helper's own small record is never freed.
+int32_t host_sound_device_close_within(struct host_t* host, int32_t timeout_ms);
+// How many of those late releases are still inside the audio system. While
+// any is, the process must not end the ordinary way (host_main_result).
+int32_t host_sound_releases_stuck(void);
+// The host whose device is open (the last one opened and not yet being
+// released), or null. For the fatal path, which has no host at hand.
+struct host_t* host_sound_open_host(void);
 
 // frames 0 or no callback closes the stream; another length replaces it; the
 // same length only exchanges callback and user pointer. Nothing happens
@@ -94,6 +114,17 @@ void host_sound_open(struct host_t* host, int32_t frames, host_sound_callback ca
 void host_sound_set_volume(struct host_t* host, float gain);
 // Hundredths of a decibel for a gain: 1.0 → 0, 0.5 → -602, below 1.5e-5 → -10000.
 int32_t host_sound_volume_from_gain(float gain);
+// How many refills of a half came too late since the device opened: the
+// device had already begun to play that half again when the refill ended,
+// so stale sound went out (an underrun), or a whole turn of the buffer went
+// by between two looks of the mixing thread (two refills missed). Closing the
+// device logs "Sound: N late fills of M" once a stream has been refilled.
+int32_t host_sound_late_fills(struct host_t* host);
 
 // Implemented by each backend: its device operations, or null without sound.
 const host_sound_device_ops_t* host_platform_sound_ops(void);
+// Implemented by each backend: ends the process with exit_code at once, with
+// no exit handlers. sound_released 0 says that a release of the sound device
+// did not finish and may still be inside the audio system on another thread,
+// holding its locks: nothing that could wait for those may run any more.
+[[noreturn]] void host_platform_end_process(int32_t exit_code, int32_t sound_released);

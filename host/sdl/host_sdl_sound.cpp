@@ -223,3 +223,10 @@ const host_sound_device_ops_t* host_platform_sound_ops(void)
 {
     return &host_sdl_sound_ops;
 }
+
+// _Exit runs no handlers and stops every thread where it is, so a release
+// still waiting for the sound server changes nothing here.
+void host_platform_end_process(int32_t exit_code, int32_t)
+{
+    _Exit(exit_code);
+}

@@ -193,3 +193,15 @@ const host_sound_device_ops_t* host_platform_sound_ops(void)
 {
     return &host_win32_sound_ops;
 }
+
+// With the device released, ExitProcess ends the process the ordinary way,
+// the libraries' detach handlers included. While a release is still stuck
+// inside the audio stack, its thread holds that stack's locks: ExitProcess
+// would stop it there and then run the same stack's detach handlers, which
+// may wait for those locks for ever. TerminateProcess runs no handlers.
+void host_platform_end_process(int32_t exit_code, int32_t sound_released)
+{
+    if (!sound_released)
+        TerminateProcess(GetCurrentProcess(), (UINT)exit_code);
+    ExitProcess((UINT)exit_code);
+}

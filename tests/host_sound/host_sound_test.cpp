@@ -3,7 +3,14 @@
 // device would; the test then waits for the fill attempt to finish.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <mutex>
 #include <string>
@@ -39,9 +46,32 @@ struct fake_device_t {
     volatile int32_t lock_calls = 0;
     volatile int32_t restore_calls = 0;
     sys_signal_t attempt_done; // raised at the end of every fill attempt
+    // Play positions (frames) the next position reads answer, in order,
+    // before they go back to the buffer's own; set before the stream opens.
+    std::vector<int32_t> scripted_reads;
+    volatile int32_t reads = 0;
+    sys_signal_t read_done; // raised after every position read
+    // Releases in the order they happened, each also written to standard
+    // error when `report` is set (a death test's child has no other way out).
+    std::vector<std::string> releases;
+    int32_t report = 0;
+    // When set, the device's release waits for it: a sound server that does
+    // not answer.
+    sys_signal_t* hold_release = nullptr;
 };
 
 fake_device_t* fake;
+// Raised by a held release as its very last step; it outlives the fake.
+sys_signal_t held_release_returned;
+
+void note_release(const char* what)
+{
+    fake->releases.push_back(what);
+    if (fake->report) {
+        fprintf(stderr, "%s released\n", what);
+        fflush(stderr);
+    }
+}
 
 int32_t fake_device_open(host_t*, void** device)
 {
@@ -51,7 +81,13 @@ int32_t fake_device_open(host_t*, void** device)
 
 void fake_device_release(void*)
 {
+    if (fake->hold_release) {
+        sys_signal_wait(fake->hold_release, -1);
+        sys_signal_raise(&held_release_returned);
+        return;
+    }
     fake->device_releases += 1;
+    note_release("device");
 }
 
 void* fake_buffer_create(void*, int32_t frames, sys_signal_t* at_start, sys_signal_t* at_middle)
@@ -70,6 +106,7 @@ void* fake_buffer_create(void*, int32_t frames, sys_signal_t* at_start, sys_sign
 void fake_buffer_release(void* pointer)
 {
     ((fake_buffer_t*)pointer)->released += 1;
+    note_release("buffer");
 }
 
 int32_t fake_buffer_play(void* pointer)
@@ -81,7 +118,13 @@ int32_t fake_buffer_play(void* pointer)
 
 int32_t fake_buffer_position(void* pointer, int32_t* bytes)
 {
-    *bytes = sys_atomic_load(&((fake_buffer_t*)pointer)->position);
+    fake_buffer_t* buffer = (fake_buffer_t*)pointer;
+    const int32_t read = sys_atomic_load(&fake->reads);
+    if (read < (int32_t)fake->scripted_reads.size())
+        sys_atomic_store(&buffer->position, fake->scripted_reads[(size_t)read] * 4);
+    *bytes = sys_atomic_load(&buffer->position);
+    sys_atomic_inc(&fake->reads);
+    sys_signal_raise(&fake->read_done);
     return 1;
 }
 
@@ -196,6 +239,7 @@ protected:
     {
         fake = new fake_device_t;
         ASSERT_TRUE(sys_signal_create(&fake->attempt_done));
+        ASSERT_TRUE(sys_signal_create(&fake->read_done));
         ASSERT_TRUE(sys_signal_create(&logged));
         calls.clear();
         log_lines.clear();
@@ -205,10 +249,14 @@ protected:
 
     void TearDown() override
     {
-        host_sound_device_close(host);
-        free(host);
+        // A host whose release did not finish stays allocated, as host_run keeps it.
+        if (host) {
+            host_sound_device_close(host);
+            free(host);
+        }
         host_log_set_sink(nullptr, nullptr);
         sys_signal_destroy(&fake->attempt_done);
+        sys_signal_destroy(&fake->read_done);
         sys_signal_destroy(&logged);
         for (fake_buffer_t* buffer : fake->buffers)
             delete buffer;
@@ -397,6 +445,150 @@ TEST_F(SoundStream, ClosingWhenClosedDoesNothing)
     EXPECT_TRUE(logged_lines().empty());
 }
 
+// ---- Letting go of the device at the end ----------------------------------------
+
+TEST_F(SoundStream, BoundedCloseReleasesTheBufferThenTheDevice)
+{
+    struct {
+        const char* why;
+        int32_t open_result;
+        int32_t frames;
+        std::vector<std::string> releases;
+    } const cases[] = {
+        {"no device: nothing can block", HOST_SOUND_DEVICE_NO_DEVICE, 5840, {}},
+        {"a device without a stream, as in the demo's title", HOST_SOUND_DEVICE_OK, 0, {"device"}},
+        {"a playing stream", HOST_SOUND_DEVICE_OK, 5840, {"buffer", "device"}},
+    };
+    for (const auto& c : cases) {
+        fake->releases.clear();
+        fake->open_result = c.open_result;
+        open_device();
+        host_sound_open(host, c.frames, callback_a, &user_a);
+        EXPECT_EQ(c.open_result == HOST_SOUND_DEVICE_OK ? host : nullptr, host_sound_open_host()) << c.why;
+        EXPECT_EQ(1, host_sound_device_close_within(host, HOST_SOUND_RELEASE_WAIT_MS)) << c.why;
+        EXPECT_EQ(c.releases, fake->releases) << c.why;
+        EXPECT_EQ(nullptr, host->sound.mixing_thread) << c.why;
+        EXPECT_EQ(nullptr, host->sound.device) << c.why;
+        EXPECT_EQ(nullptr, host_sound_open_host()) << c.why;
+    }
+    for (const std::string& line : logged_lines())
+        EXPECT_EQ(std::string::npos, line.find("not released")) << line;
+}
+
+TEST_F(SoundStream, BoundedCloseGivesUpOnADeviceThatDoesNotLetGo)
+{
+    sys_signal_t hold;
+    ASSERT_TRUE(sys_signal_create(&hold));
+    ASSERT_TRUE(sys_signal_create(&held_release_returned));
+    open_device();
+    host_sound_open(host, 5840, callback_a, &user_a);
+    fake->hold_release = &hold;
+    EXPECT_EQ(0, host_sound_device_close_within(host, 50));
+    EXPECT_EQ(std::vector<std::string>{"Sound device not released after 50 ms; going on without it"},
+              logged_lines());
+    // The release owns the device now: the fatal path must not start another.
+    EXPECT_EQ(nullptr, host_sound_open_host());
+    // Until it finishes, the process may only end at once.
+    EXPECT_EQ(1, host_sound_releases_stuck());
+
+    // The server answers again and the release finishes on its own, inside
+    // the host record, which therefore stays allocated.
+    sys_signal_raise(&hold);
+    ASSERT_EQ(1, sys_signal_wait(&held_release_returned, 5000));
+    EXPECT_EQ(std::vector<std::string>{"buffer"}, fake->releases); // the mixing thread stopped first
+    host = nullptr;
+    // The helper uncounts itself after its last step in the device; polled,
+    // as nothing else tells when that is.
+    sys_signal_t tick;
+    ASSERT_TRUE(sys_signal_create(&tick));
+    for (int32_t i = 0; i < 500 && host_sound_releases_stuck() != 0; ++i)
+        sys_signal_wait(&tick, 10);
+    sys_signal_destroy(&tick);
+    EXPECT_EQ(0, host_sound_releases_stuck());
+    EXPECT_EQ(3, host_main_result(3)); // nothing stuck: main returns as usual
+    sys_signal_destroy(&hold);
+    sys_signal_destroy(&held_release_returned);
+}
+
+#if GTEST_HAS_DEATH_TEST
+void log_to_stderr(int32_t, const char* message, void*)
+{
+    fprintf(stderr, "%s\n", message);
+    fflush(stderr);
+}
+
+// In the death test's child: a playing stream, then the end of the process.
+// The fake reports each release on standard error.
+void end_with_stream(host_t* host, bool device_holds, int32_t exit_code)
+{
+    static sys_signal_t never;
+    host_log_set_sink(log_to_stderr, nullptr);
+    fake->report = 1;
+    host_sound_device_open_with(host, &fake_ops);
+    host_sound_open(host, 5840, callback_a, nullptr);
+    if (device_holds && sys_signal_create(&never))
+        fake->hold_release = &never;
+    host_end_process(host, exit_code);
+}
+
+void fatal_with_stream(host_t* host)
+{
+#if defined(_WIN32)
+    _putenv("MORVANE_NO_MESSAGE_BOX=1");
+#else
+    setenv("MORVANE_NO_MESSAGE_BOX", "1", 1);
+#endif
+    dup2(2, 1); // the death test reads standard error only
+    fake->report = 1;
+    host_sound_device_open_with(host, &fake_ops);
+    host_sound_open(host, 5840, callback_a, nullptr);
+    host_fatal("test");
+}
+
+TEST_F(SoundStream, EndingTheProcessReleasesTheDeviceFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(end_with_stream(host, false, 7), testing::ExitedWithCode(7), "buffer released\ndevice released");
+}
+
+// A sound server that never answers holds the end for the bounded wait only.
+TEST_F(SoundStream, EndingTheProcessDoesNotWaitForADeviceThatHolds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(end_with_stream(host, true, 7), testing::ExitedWithCode(7),
+                "buffer released\nSound device not released after 2000 ms");
+}
+
+// host_run gave up on the device; the program's main then ends the process
+// at once with its own code rather than through the ordinary exit.
+void return_from_main_while_stuck(host_t* host)
+{
+    static sys_signal_t never;
+    host_log_set_sink(log_to_stderr, nullptr);
+    host_sound_device_open_with(host, &fake_ops);
+    host_sound_open(host, 5840, callback_a, nullptr);
+    if (sys_signal_create(&never))
+        fake->hold_release = &never;
+    host_sound_device_close_within(host, 50);
+    host_main_result(9);
+    exit(100); // returned: the ordinary exit would follow
+}
+
+TEST_F(SoundStream, MainResultEndsAtOnceWhileAReleaseIsStuck)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(return_from_main_while_stuck(host), testing::ExitedWithCode(9),
+                "Sound device not released after 50 ms");
+}
+
+TEST_F(SoundStream, FatalErrorReleasesTheOpenDeviceAndEndsWith255)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fatal_with_stream(host), testing::ExitedWithCode(255),
+                "FATAL ERROR: test\nbuffer released\ndevice released");
+}
+#endif
+
 TEST_F(SoundStream, DeviceFailuresLogTheirLineAndLeaveSoundOff)
 {
     struct {
@@ -542,6 +734,45 @@ TEST_F(SoundStream, CallbackAndUserChangeTogether)
     }
     for (const call_t& call : take_calls())
         EXPECT_EQ(call.tag == 1 ? (void*)&user_a : (void*)&user_b, call.user);
+}
+
+// ---- Late fills ---------------------------------------------------------------------
+
+// The mixing thread reads the play position when it wakes and again after
+// each fill; the script answers those reads in order (wake, after the fill,
+// wake, ...), so the outcome does not depend on when the thread wakes.
+TEST_F(SoundStream, LateFillsAreCountedAndLoggedOnceAtClose)
+{
+    struct {
+        const char* why;
+        std::vector<int32_t> reads; // frames; halves of 2920
+        int32_t late;
+        const char* line; // logged at close, or null for none
+    } const cases[] = {
+        {"each half refilled while the other plays", {2920, 3000, 0, 100, 2920, 2990}, 0, "Sound: 0 late fills of 3"},
+        {"the device wraps into the half being refilled", {5000, 10, 10, 10}, 1, "Sound: 1 late fills of 2"},
+        {"the device enters the half being refilled", {2920, 2930, 0, 2925, 2925, 2925}, 1,
+         "Sound: 1 late fills of 3"},
+        {"a whole turn of the buffer between two looks", {4000, 4000, 3000, 0, 0}, 2, "Sound: 2 late fills of 2"},
+        {"no half reached: nothing filled, nothing logged", {1000, 2000}, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        log_lines.clear();
+        fake->scripted_reads = c.reads;
+        sys_atomic_store(&fake->reads, 0);
+        open_device();
+        host_sound_open(host, 5840, callback_a, &user_a);
+        calls_base = current()->memory.data();
+        // One read past the script: the thread has dealt with every scripted one.
+        while (sys_atomic_load(&fake->reads) <= (int32_t)c.reads.size())
+            ASSERT_EQ(1, sys_signal_wait(&fake->read_done, 5000)) << c.why;
+        EXPECT_EQ(c.late, host_sound_late_fills(host)) << c.why;
+        host_sound_device_close(host);
+        const std::vector<std::string> expected = c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{};
+        EXPECT_EQ(expected, logged_lines()) << c.why;
+        EXPECT_EQ(0, host_sound_late_fills(host)) << "a new device starts from nothing: " << c.why;
+        take_calls();
+    }
 }
 
 TEST(SoundVolume, GainMapsToHundredthsOfADecibel)

@@ -9,6 +9,8 @@
 #   - the sample on GL 1.4: the fatal line, the message box, exit code 255;
 #   - a still picture from this build and from the Linux build (second
 #     argument, optional): the two screenshots must match pixel for pixel;
+#   - both demo builds and menu.exe left with Escape while the sound server
+#     does not answer: each ends within 3 s with code 0;
 #   - the launcher menu.exe in a small screen of its own, in a copy of the
 #     anthology tree where a stand-in takes the place of one production's
 #     program: the exact command line and working folder it is started with,
@@ -17,90 +19,24 @@
 # same sources are built and run as 64-bit programs.
 # Exit 77 (skipped) when mingw-w64, Wine, Xvfb or PulseAudio is missing.
 set -uo pipefail
-root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "${1:-$here/../..}" && pwd)
 linux_still="${2:-}"
+. "$here/wine_session.sh"
 
-skip() { echo "win32 tests skipped: $*"; exit 77; }
-for tool in xvfb-run xdotool import convert compare pulseaudio pactl parec od; do
-  command -v "$tool" >/dev/null || skip "$tool is missing"
-done
-
-wine32=/usr/lib/wine/wine
-wine64=/usr/lib/wine/wine64
-if [ -x "$wine32" ] && "$wine32" --version >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-posix >/dev/null; then
-  arch=i686 wine=$wine32 server=/usr/lib/wine/wineserver32 winearch=win32
-elif [ -x "$wine64" ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  arch=x86_64 wine=$wine64 server=/usr/lib/wine/wineserver64 winearch=win64
-else
-  skip "no usable Wine loader with its mingw-w64 compiler"
-fi
-[ -x "$server" ] || server=$(command -v wineserver)
+wine_require_tools xvfb-run xdotool import convert compare pulseaudio pactl parec od
+wine_pick_arch
 
 start=$(date +%s)
 echo "== cross-building ($arch)"
-if ! MORVANE_WINDOWS_ARCH=$arch "$root/scripts/build-windows.sh" host_sample win32_tests Morvane2002 menu \
-    >/tmp/win32_build.$$.log 2>&1; then
-  tail -40 /tmp/win32_build.$$.log
-  rm -f /tmp/win32_build.$$.log
-  exit 1
-fi
-rm -f /tmp/win32_build.$$.log
-case "$arch" in
-  i686) bin="$root/build/windows/bin" ;;
-  x86_64) bin="$root/build/windows-x86_64/bin" ;;
-esac
-anthology="$bin/../anthology"
+wine_build host_sample win32_tests Morvane2002 Morvane2002CRT menu || exit 1
 demo="$anthology/15th_anniversary/Morvane2002.exe"
-
-work=$(mktemp -d /tmp/morvane-wine.XXXXXX)
-export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all
-export MESA_SHADER_CACHE_DISABLE=true
-export XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/runtime/pulse/native"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-# A null sink without rewinds plays at real time, so DirectSound's
-# notifications come at the pace of a sound card.
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
-  --load="module-null-sink sink_name=morvane rate=44100 norewinds=1" \
-  --load="module-native-protocol-unix" --log-target=file:"$work/pulse.log" 2>/dev/null
-cleanup() {
-  [ -n "${MORVANE_WINE_KEEP:-}" ] && cp "$work"/*.png "$MORVANE_WINE_KEEP"/ 2>/dev/null
-  WINEPREFIX="$work/prefix" "$server" -k 2>/dev/null
-  XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Both sessions below report through this.
-cat >"$work/check.sh" <<'EOF'
-failures=0
-check() { # name, condition result
-  if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
-# Waits for a program that was told to end: the background job `pid`, which
-# writes its exit code to `code file`. One that still runs after `seconds`
-# is ended with all of Wine's programs. Sets `code` (the exit code, "killed"
-# or "none").
-await_exit() { # pid, seconds, name, code file
-  local pid=$1 seconds=$2
-  for _ in $(seq 1 $((seconds * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "$3 still runs $seconds s after it was told to end"
-    "$server" -k
-    echo killed >"$4"
-  fi
-  wait "$pid"
-  code=$(cat "$4" 2>/dev/null || echo none)
-}
-EOF
+wine_session_start
 
 cat >"$work/session.sh" <<'EOF'
 set -uo pipefail
-. "$work/check.sh"
-# No Mono or Gecko for the new prefix: their installers would ask on screen.
-WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-"$server" -w
+. "$here/wine_session.sh"
+wine_prefix_init
 
 for t in host_core_tests host_timing_tests host_sound_tests host_win32_tests; do
   echo "== $t.exe"
@@ -239,6 +175,31 @@ fi
 exit $((failures > 0))
 EOF
 
+# Leaving with Escape while the sound server is stalled, in a small screen
+# where the CRT build draws fast enough: the process must still end at once
+# and with 0. A program that ended with its sound device open would have the
+# audio stack's threads killed while they wait for the server.
+cat >"$work/stall_session.sh" <<'EOF'
+set -uo pipefail
+. "$here/wine_session.sh"
+title_shown() { xdotool search --onlyvisible --name 'Morvane 15th Anniversary' >/dev/null 2>&1; }
+for program in Morvane2002 Morvane2002CRT; do
+  echo "== $program.exe: Escape with the sound server stalled"
+  ("$wine" "$anthology/15th_anniversary/$program.exe" >"$work/stall.raw" 2>/dev/null; echo $? >"$work/stall.code") &
+  pid=$!
+  wait_for 120 grep -qs '^Application started' "$work/stall.raw"
+  wait_for 60 title_shown
+  sleep 2
+  stalled_escape "$pid" "$program.exe" "$work/stall.code" --onlyvisible --name 'Morvane 15th Anniversary'
+  [ "$code" = 0 ] && [ "$waited_ms" -le 3000 ]
+  ok=$?
+  [ "$ok" = 0 ] || tr -d '\r' <"$work/stall.raw"
+  check "$program.exe ends with 0 within 3 s of Escape, sound server stalled (got $code after $waited_ms ms)" $ok
+done
+"$server" -k 2>/dev/null
+exit $((failures > 0))
+EOF
+
 # The launcher in a 640 x 480 screen of its own: its every frame goes through
 # the CRT emulator, which the software renderer draws far faster there than
 # full HD. It runs in a throw-away copy of the anthology tree in which the
@@ -246,7 +207,7 @@ EOF
 # entry 9); Steem (entry 1) is not there at all.
 cat >"$work/menu_session.sh" <<'EOF'
 set -uo pipefail
-. "$work/check.sh"
+. "$here/wine_session.sh"
 tree="$work/anthology"
 cp -R "$anthology" "$tree"
 mkdir -p "$tree/dosbox" "$work/poll"
@@ -255,15 +216,6 @@ cp "$bin/process_standin.exe" "$tree/dosbox/dosbox-crt.exe"
 # the menu waits for it.
 export MORVANE_STANDIN_LOG="$work/standin.log" MORVANE_STANDIN_DELAY_MS=3000
 
-# Polls every 0.2 s until the command succeeds; false after `seconds`.
-wait_for() { # seconds, command...
-  local deadline=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
 # grep -c reads to the end: an early exit would fail the pipe now and then.
 menu_lines() { tr -d '\r' <"$work/menu.raw"; }
 count_lines() { menu_lines | grep -c "$1"; }
@@ -352,12 +304,14 @@ check "main menu back after the stand-in" $?
 await_main_menu
 check "main menu takes keys after the stand-in" $?
 import -window root "$work/menu.png"
-xdotool key Escape
-await_exit "$menu_pid" 60 menu.exe "$work/menu.code"
+# The last Escape comes while the sound server is stalled.
+stalled_escape "$menu_pid" menu.exe "$work/menu.code" --onlyvisible --class menu.exe
 menu_lines >"$work/menu.out"
 cat "$work/menu.out"
 echo "stand-in: $(cat "$work/standin.log" 2>/dev/null)"
 check "menu exit code 0 after Escape (got $code)" "$([ "$code" = 0 ]; echo $?)"
+check "menu ended within 3 s of Escape with the sound server stalled ($waited_ms ms)" \
+  "$([ "$waited_ms" -le 3000 ]; echo $?)"
 [ "$(count_lines '^Application terminated [0-9:]\{8\} [0-9-]\{10\}\.$')" -eq 3 ] &&
   tail -1 "$work/menu.out" | grep -q '^Application terminated'
 check "three screens, each ended with its Application terminated line" $?
@@ -381,9 +335,11 @@ check "menu waited for the stand-in ($waited s between the screens)" "$([ "$wait
 exit $((failures > 0))
 EOF
 
-export wine server bin demo anthology work linux_still
+export here demo linux_still
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/session.sh"
 result=$?
+xvfb-run -a -s "-screen 0 640x480x24" bash "$work/stall_session.sh"
+result=$((result | $?))
 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/menu_session.sh"
 result=$((result | $?))
 echo "win32 tests under Wine ($arch) took $(($(date +%s) - start)) s"
