@@ -31,7 +31,18 @@ extern int32_t demo_keys[HOST_KEY_COUNT];
 // Resource bytes by numeric id; null (and size 0) when the program lacks it.
 const uint8_t* demo_resource(int32_t id, uint32_t* size);
 
+// The largest side of a picture the demo takes; its own are at most 320.
+enum { DEMO_IMAGE_MAX_SIDE = 1024 };
+
+// Decodes the PNG resource `id`. A missing, damaged, non-PNG or too large
+// picture logs one line with the id and gives an empty image (no pixels).
 demo_image_t demo_load_image(int32_t id);
+// The same from bytes in memory; `id` only labels the log line.
+demo_image_t demo_decode_image(const uint8_t* bytes, uint32_t size, int32_t id);
+// demo_load_image for one of the demo's own pictures, made at width x
+// height: a picture of another size logs one line with the id and is used as
+// it is (every drawing routine clips to both pictures).
+demo_image_t demo_load_picture(int32_t id, int32_t width, int32_t height);
 void demo_free_image(demo_image_t* image);
 void demo_blit(int32_t x0, int32_t y0, demo_image_t src, int32_t x1, int32_t y1, demo_image_t* dst, int32_t dx,
                int32_t dy);
@@ -64,6 +75,9 @@ void demo_present(void);
 // The title: fade in, hold until Space or frame 360, fade out. `present` is
 // demo_present in the program.
 void demo_title_sequence(void (*present)(void));
+// The title picture on the cleared screen through demo_title_sequence; the
+// screen is cleared again afterwards.
+void demo_title_show(void (*present)(void));
 void demo_run_effects(void);
 
 void demo_music_start(void);

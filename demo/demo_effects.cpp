@@ -23,16 +23,38 @@ static void demo_choose_corner(demo_scene_t* scene)
     scene->corner_y = demo_corners[c][1];
 }
 
+// The sizes the scene's pictures are made at.
+enum {
+    DEMO_LOGO_WIDTH = 286,
+    DEMO_LOGO_HEIGHT = 42,
+    DEMO_FONT_SHEET_WIDTH = 320,
+    DEMO_FONT_SHEET_HEIGHT = 192,
+    DEMO_PHOTO_WIDTH = 100,
+    DEMO_PHOTO_HEIGHT = 78,
+};
+
+// The scroll text as the scene reads it: any bytes will do (those without
+// a glyph scroll as gaps), but without any there is nothing to scroll.
+static void demo_scene_load_text(demo_scene_t* scene)
+{
+    scene->text = demo_resource(DEMO_RES_SCROLL_TEXT, &scene->text_size);
+    scene->text_position = 0;
+    if (!scene->text)
+        host_logf(HOST_LOG_ERROR, "Demo scroll text %d: missing", DEMO_RES_SCROLL_TEXT);
+    else if (scene->text_size == 0)
+        host_logf(HOST_LOG_WARNING, "Demo scroll text %d: empty", DEMO_RES_SCROLL_TEXT);
+}
+
 void demo_scene_setup(demo_scene_t* scene)
 {
     static const int32_t bubble_ids[3] = {DEMO_RES_BUBBLE_LARGE, DEMO_RES_BUBBLE_MIDDLE, DEMO_RES_BUBBLE_SMALL};
     for (int i = 0; i < 3; ++i) {
-        scene->bubble_images[i] = demo_load_image(bubble_ids[i]);
+        scene->bubble_images[i] = demo_load_picture(bubble_ids[i], demo_bubble_size[i], demo_bubble_size[i]);
         scene->bubble_images[i].key = 0;
     }
     scene->t = 0.0f;
-    scene->background = demo_load_image(DEMO_RES_BACKGROUND);
-    scene->logo = demo_load_image(DEMO_RES_LOGO);
+    scene->background = demo_load_picture(DEMO_RES_BACKGROUND, DEMO_WIDTH, DEMO_HEIGHT);
+    scene->logo = demo_load_picture(DEMO_RES_LOGO, DEMO_LOGO_WIDTH, DEMO_LOGO_HEIGHT);
 
     for (demo_bubble_t& b : scene->bubbles) {
         b.type = demo_rand() % 3;
@@ -41,11 +63,14 @@ void demo_scene_setup(demo_scene_t* scene)
         b.speed = demo_new_speed();
     }
 
-    demo_image_t sheet = demo_load_image(DEMO_RES_FONT);
+    demo_image_t sheet = demo_load_picture(DEMO_RES_FONT, DEMO_FONT_SHEET_WIDTH, DEMO_FONT_SHEET_HEIGHT);
     scene->glyph_count = demo_cut_glyphs(sheet, scene->glyphs);
+    // A sheet that did not load or has another size has been named already.
+    if (scene->glyph_count < DEMO_GLYPHS && sheet.width == DEMO_FONT_SHEET_WIDTH &&
+        sheet.height == DEMO_FONT_SHEET_HEIGHT)
+        host_logf(HOST_LOG_WARNING, "Demo picture %d: the font sheet holds %d of %d glyphs", DEMO_RES_FONT,
+                  scene->glyph_count, DEMO_GLYPHS);
     demo_free_image(&sheet); // the glyphs are copies
-    if (scene->glyph_count < DEMO_GLYPHS)
-        host_logf(HOST_LOG_WARNING, "Demo font sheet holds %d of %d glyphs", scene->glyph_count, DEMO_GLYPHS);
 
     scene->scroll_buffer.width = DEMO_SCROLL_W;
     scene->scroll_buffer.height = DEMO_SCROLL_H;
@@ -53,13 +78,12 @@ void demo_scene_setup(demo_scene_t* scene)
     scene->scroll_buffer.key = 0;
     scene->s = 0.0f;
 
-    scene->text = demo_resource(DEMO_RES_SCROLL_TEXT, &scene->text_size);
-    scene->text_position = 0;
+    demo_scene_load_text(scene);
 
     static const int32_t photo_ids[6] = {DEMO_RES_PHOTO_0, DEMO_RES_PHOTO_1, DEMO_RES_PHOTO_2,
                                          DEMO_RES_PHOTO_3, DEMO_RES_PHOTO_4, DEMO_RES_PHOTO_5};
     for (int i = 0; i < 6; ++i)
-        scene->photos[i] = demo_load_image(photo_ids[i]);
+        scene->photos[i] = demo_load_picture(photo_ids[i], DEMO_PHOTO_WIDTH, DEMO_PHOTO_HEIGHT);
     scene->picture = 0;
     scene->delay = 3.0f;
     scene->phase = 0.0f;
@@ -148,18 +172,21 @@ static void demo_logo_step(demo_scene_t* scene)
     const int32_t H = bottom - top + 1, W = right - left + 1;
     if (H <= 0 || W <= 0)
         return;
-    const int32_t xstep = (logo.width * 65536) / W, ystep = (logo.height * 65536) / H;
+    // 16.16 steps through the picture. demo_decode_image keeps its sides at
+    // DEMO_IMAGE_MAX_SIDE, so 32 bits would do; 64 keep a larger one from
+    // wrapping to a negative index all the same.
+    const int64_t xstep = ((int64_t)logo.width * 65536) / W, ystep = ((int64_t)logo.height * 65536) / H;
     for (int32_t r = 0; r < H; ++r) {
         const int32_t y = top + r;
         if (y < 0 || y >= DEMO_HEIGHT)
             continue;
-        int32_t row = (0x7FFF + r * ystep) >> 16;
+        int64_t row = (0x7FFF + r * ystep) >> 16;
         row = row < logo.height - 1 ? row : logo.height - 1;
         for (int32_t k = 0; k < W; ++k) {
             const int32_t x = left + k;
             if (x < 0 || x >= DEMO_WIDTH)
                 continue;
-            int32_t col = (0x7FFF + k * xstep) >> 16;
+            int64_t col = (0x7FFF + k * xstep) >> 16;
             col = col < logo.width - 1 ? col : logo.width - 1;
             const uint32_t p = logo.pixels[row * logo.width + col];
             if (p & 0xFFFFFF)

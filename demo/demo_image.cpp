@@ -1,24 +1,51 @@
 #include <stdlib.h>
+#include <string.h>
+#include <stb_image.h>
 
 #include "demo/demo.h"
+#include "media/image_png.h"
 
-#define STBI_ONLY_PNG
-#include <stb_image.h>
+static demo_image_t demo_refuse_image(int32_t id, const char* reason)
+{
+    host_logf(HOST_LOG_ERROR, "Demo picture %d: %s", (int)id, reason ? reason : "undecodable");
+    return demo_image_t{nullptr, 0, 0, -1};
+}
+
+demo_image_t demo_decode_image(const uint8_t* bytes, uint32_t size, int32_t id)
+{
+    static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!bytes || size == 0)
+        return demo_refuse_image(id, "missing");
+    if (size < sizeof png_signature || size > 0x7FFFFFFF || memcmp(bytes, png_signature, sizeof png_signature) != 0)
+        return demo_refuse_image(id, "not a PNG picture");
+    if (const char* problem = image_png_problem(bytes, size))
+        return demo_refuse_image(id, problem);
+    int w = 0, h = 0, channels = 0;
+    // The size is checked before decoding: the logo zoom walks a picture in
+    // 16.16 fixed point, which holds sides up to DEMO_IMAGE_MAX_SIDE.
+    if (!stbi_info_from_memory(bytes, (int)size, &w, &h, &channels))
+        return demo_refuse_image(id, stbi_failure_reason());
+    if (w > DEMO_IMAGE_MAX_SIDE || h > DEMO_IMAGE_MAX_SIDE)
+        return demo_refuse_image(id, "larger than 1024 x 1024");
+    stbi_uc* pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
+    if (!pixels)
+        return demo_refuse_image(id, stbi_failure_reason());
+    return demo_image_t{(uint32_t*)pixels, w, h, -1};
+}
 
 demo_image_t demo_load_image(int32_t id)
 {
-    demo_image_t image = {nullptr, 0, 0, -1};
     uint32_t size = 0;
     const uint8_t* bytes = demo_resource(id, &size);
-    if (!bytes || size == 0 || size > 0x7FFFFFFF)
-        return image;
-    int w, h, channels;
-    stbi_uc* pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
-    if (!pixels)
-        return image;
-    image.pixels = (uint32_t*)pixels;
-    image.width = w;
-    image.height = h;
+    return demo_decode_image(bytes, size, id);
+}
+
+demo_image_t demo_load_picture(int32_t id, int32_t width, int32_t height)
+{
+    const demo_image_t image = demo_load_image(id);
+    if (image.pixels && (image.width != width || image.height != height))
+        host_logf(HOST_LOG_WARNING, "Demo picture %d: %d x %d, made for %d x %d", (int)id, (int)image.width,
+                  (int)image.height, (int)width, (int)height);
     return image;
 }
 

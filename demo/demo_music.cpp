@@ -18,7 +18,10 @@ void demo_music_start(void)
     if (!demo_player)
         return;
     // A tune that does not load stays silent; the scene runs all the same.
-    ym_load_memory(demo_player, bytes, size);
+    if (!bytes)
+        host_logf(HOST_LOG_ERROR, "Demo music %d: missing", DEMO_RES_MUSIC);
+    else if (!ym_load_memory(demo_player, bytes, size))
+        host_logf(HOST_LOG_ERROR, "Demo music %d: %s", DEMO_RES_MUSIC, ym_error(demo_player));
     ym_set_lowpass(demo_player, true);
     ym_set_loop(demo_player, true);
     ym_play(demo_player);

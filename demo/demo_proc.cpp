@@ -23,6 +23,16 @@ void demo_title_sequence(void (*present)(void))
     }
 }
 
+void demo_title_show(void (*present)(void))
+{
+    memset(demo_screen.pixels, 0, sizeof(uint32_t) * DEMO_WIDTH * DEMO_HEIGHT);
+    demo_image_t title = demo_load_picture(DEMO_RES_TITLE, DEMO_WIDTH, DEMO_HEIGHT);
+    demo_blit(0, 0, title, title.width - 1, title.height - 1, &demo_screen, 0, 0);
+    demo_title_sequence(present);
+    demo_free_image(&title);
+    memset(demo_screen.pixels, 0, sizeof(uint32_t) * DEMO_WIDTH * DEMO_HEIGHT);
+}
+
 int32_t demo_proc(host_t* host, void*)
 {
     host_set_title(host, "Morvane 15th Anniversary");
@@ -30,16 +40,9 @@ int32_t demo_proc(host_t* host, void*)
     const uint32_t hidden = 0;
     host_set_pointer_image(host, 1, 1, &hidden, 0, 0);
     demo_output_open(host);
-
-    memset(demo_screen.pixels, 0, sizeof(uint32_t) * DEMO_WIDTH * DEMO_HEIGHT);
     demo_host = host;
 
-    demo_image_t title = demo_load_image(DEMO_RES_TITLE);
-    demo_blit(0, 0, title, title.width - 1, title.height - 1, &demo_screen, 0, 0);
-    demo_title_sequence(demo_present);
-
-    demo_free_image(&title);
-    memset(demo_screen.pixels, 0, sizeof(uint32_t) * DEMO_WIDTH * DEMO_HEIGHT);
+    demo_title_show(demo_present);
     memset(demo_keys, 0, sizeof demo_keys);
     demo_run_effects();
 

@@ -4,8 +4,41 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/host.h"
+#include "host/host_log.h"
 #include "media/media_file.h"
+
+// Where one record's parts lie in the data.
+typedef struct anim_record_bounds_t {
+    const uint8_t* runs; // the (skip, count) pairs
+    size_t pairs;
+    bool odd;         // L was odd: its last byte belongs to no pair
+    size_t packed_at; // offset of the colour values
+    size_t packed_bytes;
+} anim_record_bounds_t;
+
+// Finds the parts of the record at `at` (< size). False when its run list or
+// colour values run past the end of the data.
+static bool anim_record_bounds(const uint8_t* data, size_t size, size_t at, anim_record_bounds_t* record)
+{
+    if (size - at < 2) {
+        return false;
+    }
+    size_t run_bytes = (size_t)data[at] | ((size_t)data[at + 1] << 8);
+    size_t runs_at = at + 2;
+    if (run_bytes > size - runs_at) {
+        return false;
+    }
+    record->runs = data + runs_at;
+    record->pairs = run_bytes / 2;
+    record->odd = (run_bytes & 1) != 0;
+    size_t values = 0;
+    for (size_t i = 0; i < record->pairs; i++) {
+        values += record->runs[2 * i + 1];
+    }
+    record->packed_at = runs_at + run_bytes;
+    record->packed_bytes = (values * 9 + 7) / 8;
+    return record->packed_bytes <= size - record->packed_at;
+}
 
 anim_record_result anim_decode_record(const uint8_t* data, size_t size, size_t* cursor, uint16_t* frame,
                                       int32_t frame_values)
@@ -14,38 +47,20 @@ anim_record_result anim_decode_record(const uint8_t* data, size_t size, size_t* 
     if (!data || at >= size) {
         return ANIM_RECORD_END;
     }
-    if (size - at < 2) {
+    // Sized before touching the frame, so a record cut off by the end of the
+    // file is dropped whole instead of half applied.
+    anim_record_bounds_t record;
+    if (!anim_record_bounds(data, size, at, &record)) {
         *cursor = size;
         return ANIM_RECORD_DAMAGED;
     }
-    size_t run_bytes = (size_t)data[at] | ((size_t)data[at + 1] << 8);
-    size_t runs_at = at + 2;
-    if (run_bytes > size - runs_at) {
-        *cursor = size;
-        return ANIM_RECORD_DAMAGED;
-    }
-    bool damaged = (run_bytes & 1) != 0;
-    const uint8_t* runs = data + runs_at;
-    size_t pairs = run_bytes / 2;
-
-    // Size the colour data before touching the frame, so a record cut off by
-    // the end of the file is dropped whole instead of half applied.
-    size_t values = 0;
-    for (size_t i = 0; i < pairs; i++) {
-        values += runs[2 * i + 1];
-    }
-    size_t packed_at = runs_at + run_bytes;
-    size_t packed_bytes = (values * 9 + 7) / 8;
-    if (packed_bytes > size - packed_at) {
-        *cursor = size;
-        return ANIM_RECORD_DAMAGED;
-    }
-
-    const uint8_t* packed = data + packed_at;
+    bool damaged = record.odd;
+    const uint8_t* runs = record.runs;
+    const uint8_t* packed = data + record.packed_at;
     size_t limit = (frame && frame_values > 0) ? (size_t)frame_values : 0;
     size_t position = 0;
     size_t bit = 0;
-    for (size_t i = 0; i < pairs; i++) {
+    for (size_t i = 0; i < record.pairs; i++) {
         position += runs[2 * i];
         size_t count = runs[2 * i + 1];
         size_t inside = position < limit ? limit - position : 0;
@@ -64,8 +79,33 @@ anim_record_result anim_decode_record(const uint8_t* data, size_t size, size_t* 
         }
         position += count;
     }
-    *cursor = packed_at + packed_bytes;
+    *cursor = record.packed_at + record.packed_bytes;
     return damaged ? ANIM_RECORD_DAMAGED : ANIM_RECORD_OK;
+}
+
+// Walks every record's run list, as anim_decode_record would meet it, without
+// unpacking a colour. Returns the offset of the first damaged record, or
+// `size` when all of them are whole and inside a frame of `frame_values`.
+static size_t anim_first_damage(const uint8_t* data, size_t size, size_t frame_values)
+{
+    size_t at = 0;
+    while (at < size) {
+        anim_record_bounds_t record;
+        if (!anim_record_bounds(data, size, at, &record) || record.odd) {
+            return at;
+        }
+        size_t position = 0;
+        for (size_t i = 0; i < record.pairs; i++) {
+            position += record.runs[2 * i];
+            const size_t count = record.runs[2 * i + 1];
+            if (count > 0 && (position >= frame_values || count > frame_values - position)) {
+                return at;
+            }
+            position += count;
+        }
+        at = record.packed_at + record.packed_bytes;
+    }
+    return size;
 }
 
 static void anim_report(anim_t* anim, size_t at)
@@ -101,6 +141,13 @@ bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, 
     }
     anim->data = bytes;
     anim->end = bytes ? size : 0;
+    // The whole file is looked over now, so that a damaged one is named when
+    // it is opened, not only once its bad record comes up (a preview may
+    // never be in view); it still plays up to there.
+    const size_t damage = anim_first_damage(anim->data, anim->end, values);
+    if (damage < anim->end) {
+        anim_report(anim, damage);
+    }
     return bytes != NULL;
 }
 

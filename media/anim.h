@@ -39,6 +39,9 @@ typedef struct anim_t {
 // A missing or unreadable file logs one line, returns false and leaves an
 // animation without records that keeps showing black; anim_close is still due.
 // An empty file logs one line too and opens as an animation without records.
+// The records are looked over at once: a file with a record cut short or
+// reaching outside the frame (one made for a larger frame) logs one line
+// naming it when it is opened, and no more later; it still plays what it can.
 bool anim_open(anim_t* anim, const char* path);
 // The same for any frame size (420 x 283 for the hexfall show).
 bool anim_open_sized(anim_t* anim, const char* path, int32_t width, int32_t height);

@@ -10,9 +10,7 @@ int32_t menu_intro_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer)
     menu_intro_load(intro);
     menu_crt_warm_up(host, crt, intro->pixels, MENU_WIDTH, MENU_HEIGHT);
     host_sound_open(host, MENU_SOUND_FRAMES, pcm_loop_callback, &intro->music);
-    // Without music (or without a sound device) nothing moves the play
-    // position, so the frames count the 30 seconds instead.
-    const bool music_clock = intro->music.frames > 0 && host->sound.buffer != nullptr;
+    const bool sound_playing = host->sound.buffer != nullptr;
 
     while (host_yield(host)) {
         int32_t count = 0;
@@ -20,9 +18,7 @@ int32_t menu_intro_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer)
         if (!menu_intro_update(intro, events, count))
             break;
         frame_pacer_wait(pacer);
-        const int32_t position =
-            music_clock ? intro->music.position.load() : intro->frame * MENU_INTRO_FRAME_SAMPLES;
-        menu_intro_tick(intro, position);
+        menu_intro_tick(intro, menu_intro_position(intro, sound_playing));
         menu_intro_draw(intro);
         if (intro->fade_out < 255)
             host_sound_set_volume(host, menu_intro_volume(intro));

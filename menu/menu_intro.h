@@ -22,6 +22,9 @@ enum {
     MENU_INTRO_STEP_ESCAPE = 4,
     MENU_INTRO_END_POSITION = 1322999, // sample frames: 30 seconds at 44,100 Hz
     MENU_INTRO_FRAME_SAMPLES = 735,    // sample frames per 60 Hz frame
+    // The loop restarts once the next callback would reach its end, so its
+    // play position passes the end position only when it is this long.
+    MENU_INTRO_MUSIC_MIN_FRAMES = MENU_INTRO_END_POSITION + 2 * MENU_SOUND_FRAMES + 1,
 };
 
 typedef struct menu_intro_t {
@@ -32,18 +35,22 @@ typedef struct menu_intro_t {
     int32_t ending;
     int32_t frame;
     menu_clouds_t clouds;
-    image_t logo;      // "data/intrologo.png"
+    image_t logo;      // "data/intrologo.png", drawn at (72, 100), cut at the screen's edges
     pcm_loop_t music;  // "data/intro.ogg"
 } menu_intro_t;
 
 // Loads the pictures and the music and sets the fades to their start.
 // Missing files are logged; the intro then shows black in their place, and
-// without music its 30 seconds are counted in frames.
+// without music its 30 seconds are counted in frames. Music shorter than the
+// intro logs one line and loops: only Space or Escape ends the intro then.
 void menu_intro_load(menu_intro_t* intro);
 void menu_intro_free(menu_intro_t* intro);
 // The top of a frame: the fades and the frame's key presses (Escape fades
 // out fast, Space at half speed). Returns false once the fade-out is over.
 bool menu_intro_update(menu_intro_t* intro, const host_event_t* events, int32_t count);
+// What times the intro, in sample frames: the music's play position when
+// there is music and a sound output plays it, else the frames counted so far.
+int32_t menu_intro_position(const menu_intro_t* intro, bool sound_playing);
 // After pacing: the music's position (sample frames) ends the intro at 30
 // seconds; then the frame counter moves on.
 void menu_intro_tick(menu_intro_t* intro, int32_t music_position);

@@ -2,11 +2,17 @@
 
 #include <string.h>
 
+#include "menu/menu_image.h"
+
 void menu_intro_load(menu_intro_t* intro)
 {
     menu_clouds_load(&intro->clouds);
-    intro->logo = image_load("data/intrologo.png");
-    pcm_loop_load(&intro->music, "data/intro.ogg");
+    menu_image_load_fitting(&intro->logo, "data/intrologo.png", MENU_WIDTH - MENU_INTRO_LOGO_X,
+                            MENU_HEIGHT - MENU_INTRO_LOGO_Y);
+    if (pcm_loop_load(&intro->music, "data/intro.ogg") && intro->music.frames < MENU_INTRO_MUSIC_MIN_FRAMES)
+        host_logf(HOST_LOG_WARNING,
+                  "\"data/intro.ogg\" lasts %.1f seconds, less than the intro's 30: it loops until Space or Escape",
+                  (double)intro->music.frames / 44100.0);
     memset(intro->pixels, 0, sizeof intro->pixels);
     intro->fade_in = 255;
     intro->fade_out = 255;
@@ -42,6 +48,16 @@ bool menu_intro_update(menu_intro_t* intro, const host_event_t* events, int32_t 
         }
     }
     return true;
+}
+
+int32_t menu_intro_position(const menu_intro_t* intro, bool sound_playing)
+{
+    // Without music (or without a sound device) nothing moves the play
+    // position, so the frames count the 30 seconds instead. Music shorter
+    // than the intro loops and never gets there: only a key ends it then.
+    if (intro->music.frames > 0 && sound_playing)
+        return intro->music.position.load();
+    return intro->frame * MENU_INTRO_FRAME_SAMPLES;
 }
 
 void menu_intro_tick(menu_intro_t* intro, int32_t music_position)

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "content/content_tables.h"
+#include "host/host_log.h"
 #include "media/color.h"
 #include "media/ease.h"
 #include "media/image.h"
@@ -19,12 +20,22 @@ menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t fla
     logo.height = image.pixels ? image.height : 0;
     logo.flags = flags;
     logo.path = path;
+    // Logos come in every size, but no wider than the screen: a wider one
+    // is drawn with its sides cut off.
+    if (logo.width > MENU_WIDTH)
+        host_logf(HOST_LOG_WARNING, "Logo \"%s\" is %d pixels wide, wider than the screen's %d: its sides are cut",
+                  path, (int)logo.width, MENU_WIDTH);
     if (back_path) {
         image_t back = image_load(back_path);
-        if (back.pixels && back.width == logo.width && back.height == logo.height)
+        if (back.pixels && back.width == logo.width && back.height == logo.height) {
             logo.back_pixels = back.pixels;
-        else
+        } else {
+            // Without its logo a back picture has nothing to match.
+            if (back.pixels && logo.pixels)
+                host_logf(HOST_LOG_WARNING, "Logo back picture \"%s\" is %d x %d, not its logo's %d x %d: left out",
+                          back_path, (int)back.width, (int)back.height, (int)logo.width, (int)logo.height);
             image_free(&back);
+        }
     }
     return logo;
 }

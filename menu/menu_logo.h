@@ -46,7 +46,9 @@ typedef struct menu_logo_t {
 
 // Loads the picture (and the back picture, kept only at the same size). A
 // missing file logs one line and gives a logo without pixels, which draws
-// nothing but still takes its turn in the show.
+// nothing but still takes its turn in the show. A logo wider than the screen
+// (drawn cut) and a back picture of another size than its logo (left out)
+// log one line each.
 menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t flags);
 void menu_logo_free(menu_logo_t* logo);
 // The whole table, from the content's logo list.

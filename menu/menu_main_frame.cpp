@@ -16,9 +16,10 @@ menu_world_t* menu_world_process(void)
 void menu_main_assets_load(menu_main_assets_t* assets)
 {
     menu_image_load(&assets->shine, "data/blenk.png", MENU_SHINE_MIN_WIDTH, 1);
-    assets->font = image_load("data/gravesfont.png"); // image_pixel clips the glyph reads
+    // The glyph sheets are read through image_pixel, which clips.
+    menu_image_load_clipped(&assets->font, "data/gravesfont.png", FONT_SCROLL_SHEET_WIDTH, FONT_SCROLL_SHEET_HEIGHT);
     menu_image_load(&assets->backdrop, "data/gravesback.png", FONT_STRIP_WIDTH, FONT_STRIP_HEIGHT);
-    assets->titles = image_load("data/ravesfnt.png"); // font_draw_text8 clips too
+    menu_image_load_clipped(&assets->titles, "data/ravesfnt.png", FONT_TITLE_SHEET_WIDTH, FONT_TITLE_SHEET_HEIGHT);
     menu_clouds_load(&assets->clouds);
     assets->scroll_text = font_read_text("data/scroll_text.txt");
 }

@@ -1,8 +1,12 @@
 // The scene against the program's own resources: glyph cutting, bubbles,
 // the slideshow timing, the scroller and leaving with Space.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <string.h>
+
+#include <algorithm>
+#include <string>
 
 #include <vector>
 
@@ -125,6 +129,80 @@ TEST(DemoLogo, FullZoomCoversTheWidthAndRows79To121)
     demo_logo_rect(0.4f, &top, &bottom, &left, &right);
     EXPECT_EQ(left, 96);
     EXPECT_EQ(right, 224);
+}
+
+namespace {
+void append(void* bytes, void* data, int size)
+{
+    ((std::string*)bytes)->append((const char*)data, (size_t)size);
+}
+
+// A grey PNG of w x h pixels, in memory.
+std::string grey_png(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> grey((size_t)w * h, 0x80);
+    std::string bytes;
+    stbi_write_png_to_func(append, &bytes, w, h, 1, grey.data(), w);
+    return bytes;
+}
+
+// The same with an empty IDAT chunk ahead of the picture data, on which the
+// decoder offsets a null pointer.
+std::string empty_data_first_png()
+{
+    std::string bytes = grey_png(8, 8);
+    bytes.insert(bytes.find("IDAT") - 4, std::string("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12));
+    return bytes;
+}
+} // namespace
+
+// The logo zoom steps through a picture in 16.16 fixed point, which once
+// overflowed for a logo 32768 pixels wide and read before the picture: the
+// demo takes no picture with a side over 1024, and says so.
+TEST(DemoImage, PicturesOver1024PixelsASideOrNotPngAreRefused)
+{
+    struct {
+        std::string bytes;
+        int32_t width; // 0: refused
+        const char* says;
+    } cases[] = {
+        {grey_png(1024, 2), 1024, ""},
+        {grey_png(2, 1024), 2, ""},
+        {grey_png(1025, 1), 0, "Demo picture 127: larger than 1024 x 1024"},
+        {grey_png(32768, 1), 0, "Demo picture 127: larger than 1024 x 1024"},
+        {grey_png(1, 40000), 0, "Demo picture 127: larger than 1024 x 1024"},
+        {std::string("BM") + std::string(60, '\0'), 0, "Demo picture 127: not a PNG picture"},
+        {grey_png(8, 8).substr(0, 30), 0, "Demo picture 127: the file ends before its picture"},
+        {empty_data_first_png(), 0, "Demo picture 127: empty first picture data chunk"},
+        {std::string(), 0, "Demo picture 127: missing"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        demo_image_t image = demo_decode_image((const uint8_t*)c.bytes.data(), (uint32_t)c.bytes.size(), 127);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(image.width, c.width) << c.says;
+        EXPECT_EQ(image.pixels != nullptr, c.width > 0) << c.says;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.width > 0 ? 0 : 1) << log;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        demo_free_image(&image);
+    }
+}
+
+// Should a logo wider than the loader takes reach the zoom all the same,
+// it is drawn from inside the picture.
+TEST_F(DemoScene, ALogoTooWideForThe32BitZoomStillDrawsFromInside)
+{
+    const int32_t width = 40000, height = 2;
+    std::vector<uint32_t> wide((size_t)width * height, 0xFF123456u);
+    demo_free_image(&scene->logo);
+    scene->logo = demo_image_t{wide.data(), width, height, -1};
+    for (int i = 0; i < 3; ++i)
+        frame();
+    scene->logo = demo_image_t{nullptr, 0, 0, -1};
+    // Row 100 is inside the logo's band at every zoom; the scroller has no
+    // glyph to draw over it in the first frames.
+    const uint32_t* row = demo_screen.pixels + 100 * DEMO_WIDTH;
+    EXPECT_EQ(std::count(row + 100, row + 220, 0xFF123456u), 120);
 }
 
 TEST_F(DemoScene, SlideshowWaitsThreeSecondsThenFadesIn)

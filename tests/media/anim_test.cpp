@@ -318,8 +318,9 @@ TEST(Anim, DamagedFilesNeverReachOutsideAndAreReportedOnce)
 
     for (const auto& c : cases) {
         anim_t anim;
-        open_bytes(&anim, c.bytes);
+        // The damage is named when the file is opened, and not again by the frames.
         testing::internal::CaptureStdout();
+        open_bytes(&anim, c.bytes);
         for (int i = 0; i < 5; i++) {
             anim_next_frame(&anim);
             std::vector<uint16_t> expect(kValues, 0);

@@ -230,15 +230,49 @@ TEST(MenuToolInstructionFrames, Writes360FramesEachRotatedFromThePicture)
     }
 }
 
-TEST(MenuToolInstructionFrames, MissingPictureLogsOneLineAndWritesNothing)
+// The picture missing, empty or cut short: one line names it and nothing is
+// written. The tool takes a picture of any size, so a picture of another
+// size than the screen's is turned into frames of its own size.
+TEST(MenuToolInstructionFrames, ABadPictureIsNamedInOneLineAndNothingIsWritten)
 {
-    scratch_folder folder;
-    ASSERT_TRUE(folder.ok());
-    log_lines log;
-    EXPECT_FALSE(menu_tool_instruction_frames());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("data/instructions.png"), std::string::npos) << log.lines[0];
-    EXPECT_EQ(folder.files(), 0);
+    enum damage_kind { MISSING, EMPTY, CUT_IN_HEADER, CUT_IN_HALF, WRONG_SIZE };
+    const struct {
+        damage_kind kind;
+        const char* why;
+    } cases[] = {
+        {MISSING, "missing"},
+        {EMPTY, "empty"},
+        {CUT_IN_HEADER, "cut to its first 40 bytes"},
+        {CUT_IN_HALF, "cut to half its length"},
+        {WRONG_SIZE, "of another size than the screen's"},
+    };
+    for (const auto& c : cases) {
+        scratch_folder folder;
+        ASSERT_TRUE(folder.ok());
+        std::filesystem::create_directory("data");
+        std::vector<uint32_t> noise(24 * 16);
+        for (size_t i = 0; i < noise.size(); i++)
+            noise[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+        ASSERT_TRUE(stbi_write_png(MENU_TOOL_INSTRUCTIONS_PICTURE, 24, 16, 4, noise.data(), 24 * 4));
+        const auto size = std::filesystem::file_size(MENU_TOOL_INSTRUCTIONS_PICTURE);
+        if (c.kind == MISSING)
+            std::filesystem::remove(MENU_TOOL_INSTRUCTIONS_PICTURE);
+        else if (c.kind != WRONG_SIZE)
+            std::filesystem::resize_file(MENU_TOOL_INSTRUCTIONS_PICTURE,
+                                         c.kind == EMPTY ? 0 : c.kind == CUT_IN_HEADER ? 40 : size / 2);
+        log_lines log;
+        const bool wrote = menu_tool_instruction_frames();
+        if (c.kind == WRONG_SIZE) {
+            EXPECT_TRUE(wrote) << c.why;
+            EXPECT_EQ(log.lines.size(), 0u) << c.why;
+            EXPECT_EQ(load("instructions_00359.bmp").width, 24) << c.why;
+            continue;
+        }
+        EXPECT_FALSE(wrote) << c.why;
+        ASSERT_EQ(log.lines.size(), 1u) << c.why;
+        EXPECT_NE(log.lines[0].find(MENU_TOOL_INSTRUCTIONS_PICTURE), std::string::npos) << c.why << ": " << log.lines[0];
+        EXPECT_EQ(folder.files(), 0) << c.why;
+    }
 }
 
 } // namespace
