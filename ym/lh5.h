@@ -1,8 +1,7 @@
+#pragma once
 // LHA level-0 archives with the -lh5- method (LZSS over an 8 KB window with
 // static Huffman blocks): header parsing, depacking, packing and the CRC-16
 // that guards the unpacked data. Pure C++, no host dependencies.
-#ifndef YM_LH5_H
-#define YM_LH5_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -50,5 +49,3 @@ void lh5_free(void* buffer);
 
 // CRC-16 as LHA uses it (polynomial 0xA001, reflected, start value 0).
 uint16_t lh5_crc16(const void* data, size_t size, uint16_t crc);
-
-#endif

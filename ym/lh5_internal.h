@@ -1,6 +1,5 @@
+#pragma once
 // Constants shared by the -lh5- depacker and packer.
-#ifndef YM_LH5_INTERNAL_H
-#define YM_LH5_INTERNAL_H
 
 enum {
   LH5_DICT_BITS = 13,                       // 8 KB window
@@ -14,5 +13,3 @@ enum {
   LH5_TBIT = 5,
   LH5_MAX_CODE_LEN = 16
 };
-
-#endif

@@ -1,3 +1,4 @@
+#pragma once
 // YM chip-music player: plays YM2!/YM3!/YM3b/YM5!/YM6! files, plain or
 // packed in a level-0 -lh5- LHA archive, through a band-limited YM2149
 // emulation. Pure C++: no host, no SDL. Our own tunes are written with
@@ -6,8 +7,6 @@
 // Use: ym_create(44100); ym_load_memory(...); ym_set_lowpass(p, true);
 // ym_set_loop(p, true); ym_play(p); then ym_compute_stereo(p, frames, n)
 // from the mixing thread; ym_stop(p); ym_destroy(p).
-#ifndef YM_YM_H
-#define YM_YM_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -57,5 +56,3 @@ bool ym_is_over(const ym_t* ym);
 uint32_t ym_position(const ym_t* ym);
 // False when no song is loaded.
 bool ym_get_info(const ym_t* ym, ym_info_t* info);
-
-#endif

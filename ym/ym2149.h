@@ -1,11 +1,10 @@
+#pragma once
 // YM2149 emulation driven by events: three square-wave tones, the 17-bit
 // noise generator, the mixer and the 32-step envelope advance in chip steps
 // (clock / 8) but are only visited when they change the output, and every
 // change of the output level is written as a band-limited step (a windowed
 // sinc integrated) at its exact time. The result is the derivative of the
 // band-limited output at the output rate; the caller integrates it.
-#ifndef YM_YM2149_H
-#define YM_YM2149_H
 
 #include <stdint.h>
 
@@ -109,5 +108,3 @@ int ym2149_take(ym2149_t* chip, float* dst, int max);
 // per step, 0 is silence); a 4-bit volume v drives input 2v+1. Digidrums
 // are scaled with the same table.
 float ym_level(int dac_input);
-
-#endif

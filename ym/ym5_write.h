@@ -1,6 +1,5 @@
+#pragma once
 // YM5 writer for our own tunes (the composer side of the player in ym/ym.h).
-#ifndef YM_YM5_WRITE_H
-#define YM_YM5_WRITE_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -12,5 +11,3 @@ uint8_t* ym5_write(const uint8_t* frames, uint32_t count, uint32_t frame_rate, u
                    uint32_t loop_frame, const char* name, const char* author,
                    const char* comment, size_t* size);
 void ym_free(void* buffer);
-
-#endif

@@ -1,8 +1,7 @@
+#pragma once
 // A decoded YM file: one 16-byte register frame per song frame, the
 // digidrum samples and the song texts. Decoding checks every size against
 // the buffer and fails with a readable text.
-#ifndef YM_SONG_H
-#define YM_SONG_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -46,5 +45,3 @@ typedef struct ym_song_t {
 // *error names the fault.
 bool ym_song_decode(ym_song_t* song, const uint8_t* data, size_t size, const char** error);
 void ym_song_free(ym_song_t* song);
-
-#endif

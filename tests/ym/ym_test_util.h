@@ -1,7 +1,6 @@
+#pragma once
 // Helpers for the YM tests: register-frame builders, rendering and the
 // spectra of rendered tones.
-#ifndef TESTS_YM_TEST_UTIL_H
-#define TESTS_YM_TEST_UTIL_H
 
 #include "tests/common/test_fft.h"
 #include "ym/ym.h"
@@ -92,5 +91,3 @@ inline double mean(const std::vector<int16_t>& x, size_t start, size_t n) {
 }
 
 }  // namespace ymtest
-
-#endif
