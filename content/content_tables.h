@@ -7,9 +7,9 @@
 #define CONTENT_LOGO_COUNT 61
 
 typedef struct content_logo_entry_t {
-    const char *path;       // "data/logos/<name>.png"
-    const char *back_path;  // second picture or nullptr
-    uint32_t flags;         // logo_flag_* bits of the menu's logo show
+    const char* path;      // "data/logos/<name>.png"
+    const char* back_path; // second picture or nullptr
+    uint32_t flags;        // logo_flag_* bits of the menu's logo show
 } content_logo_entry_t;
 
 extern const content_logo_entry_t content_logo_table[CONTENT_LOGO_COUNT];
@@ -18,9 +18,9 @@ extern const content_logo_entry_t content_logo_table[CONTENT_LOGO_COUNT];
 
 typedef struct content_guest_entry_t {
     const char *line1, *line2, *line3; // upper case, at most 40 characters
-    const char *program_crt;
-    const char *program_plain;
-    const char *command_line;
+    const char* program_crt;
+    const char* program_plain;
+    const char* command_line;
 } content_guest_entry_t;
 
 extern const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT];

@@ -7,4 +7,4 @@
 
 // Row bits of capital ch (bit 15 = leftmost column) and its width in columns;
 // false when the face has no such letter.
-bool display_face_rows(int ch, uint16_t rows[DISPLAY_FACE_ROWS], int *width);
+bool display_face_rows(int ch, uint16_t rows[DISPLAY_FACE_ROWS], int* width);

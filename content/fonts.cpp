@@ -16,7 +16,7 @@ static const ramp_def_t fonts_scroller_face = {
     6, {0, 0.42f, 0.5f, 0.53f, 0.75f, 1}, {0x2040C0, 0xA0D0FF, 0xFFFFFF, 0x503010, 0xE09040, 0xFFE0A0}};
 
 // One enlarged glyph in the scroller style; the top of the cell row is at y = 0.
-static cimg_t fonts_big_glyph(int ch, float scale, const ramp_def_t *face, int extrude, float outline)
+static cimg_t fonts_big_glyph(int ch, float scale, const ramp_def_t* face, int extrude, float outline)
 {
     char text[2] = {(char)ch, 0};
     logo_style_t s = logo_chrome(text, scale, scale, face, extrude, 0x4050A0, 0x101428);
@@ -29,21 +29,23 @@ static cimg_t fonts_big_glyph(int ch, float scale, const ramp_def_t *face, int e
 
 // The chrome ramp is laid over the letter's own height, so lower case would
 // get a different sky; a fixed band keeps all glyphs lit alike.
-static void fonts_place_glyph(cimg_t *sheet, int cx, int cy, int cell, const cimg_t *g, int top, bool has_glyph)
+static void fonts_place_glyph(cimg_t* sheet, int cx, int cy, int cell, const cimg_t* g, int top, bool has_glyph)
 {
-    if (!has_glyph) return;
+    if (!has_glyph)
+        return;
     int ox = cx + (cell - g->w) / 2;
     for (int y = 0; y < g->h; y++)
         for (int x = 0; x < g->w; x++) {
-            const uint8_t *p = cimg_at(g, x, y);
+            const uint8_t* p = cimg_at(g, x, y);
             int tx = ox + x, ty = cy + top + y;
-            if (p[3] < 110 || tx < cx || ty < cy || tx >= cx + cell || ty >= cy + cell) continue;
+            if (p[3] < 110 || tx < cx || ty < cy || tx >= cx + cell || ty >= cy + cell)
+                continue;
             // Un-premultiplied, opaque: soft edges would mix with the colour key.
             cimg_set(sheet, tx, ty, p[0], p[1], p[2], 255);
         }
 }
 
-static void fonts_gravesfont(content_ctx_t *c)
+static void fonts_gravesfont(content_ctx_t* c)
 {
     cimg_t sheet = cimg_create(320, 832);
     cimg_fill(&sheet, 0xFFFF00FFu);
@@ -59,7 +61,7 @@ static void fonts_gravesfont(content_ctx_t *c)
     cimg_destroy(&sheet);
 }
 
-static void fonts_gravesback(content_ctx_t *c)
+static void fonts_gravesback(content_ctx_t* c)
 {
     // Dusk sky over a receding checkerboard, framed by two copper bars.
     cimg_t img = cimg_create(420, 64);
@@ -83,9 +85,12 @@ static void fonts_gravesback(content_ctx_t *c)
                 }
                 c2 = col_scale(acc, 1.0f / 16);
             }
-            if (y < 5) c2 = ramp_at(&bar, y / 4.0f);
-            if (y >= 28 && y < 31) c2 = col_lerp(c2, col_hex(0xFFC0E0), 0.7f - fabsf(y - 29.0f) * 0.3f);
-            if (y >= 59) c2 = ramp_at(&bar, (y - 59) / 4.0f);
+            if (y < 5)
+                c2 = ramp_at(&bar, y / 4.0f);
+            if (y >= 28 && y < 31)
+                c2 = col_lerp(c2, col_hex(0xFFC0E0), 0.7f - fabsf(y - 29.0f) * 0.3f);
+            if (y >= 59)
+                c2 = ramp_at(&bar, (y - 59) / 4.0f);
             cimg_put(&img, x, y, c2, 255);
         }
     rng_t r = rng_make(33);
@@ -117,7 +122,7 @@ static cimg_t fonts_small_sheet(col_t top, col_t bottom)
     return sheet;
 }
 
-static void fonts_small(content_ctx_t *c)
+static void fonts_small(content_ctx_t* c)
 {
     cimg_t rave = fonts_small_sheet(col_hex(0xFFFFFF), col_hex(0xFFFFFF));
     content_emit(c, c->tree + "/data/ravesfnt.png", &rave, 320);
@@ -127,7 +132,7 @@ static void fonts_small(content_ctx_t *c)
     cimg_destroy(&more);
 }
 
-static void fonts_demo_sheet(content_ctx_t *c)
+static void fonts_demo_sheet(content_ctx_t* c)
 {
     cimg_t sheet = cimg_create(320, 192);
     cimg_fill(&sheet, 0xFF000000u);
@@ -139,22 +144,27 @@ static void fonts_demo_sheet(content_ctx_t *c)
         cimg_t g = fonts_big_glyph(ch, 3.3f, &face, 1, 1.0f);
         // Glyph pixels must never be pure black (the scroller's transparency).
         for (int k = 0; k < g.w * g.h; k++) {
-            uint8_t *p = g.px + k * 4;
-            if (p[3] && p[0] < 8 && p[1] < 8 && p[2] < 8) { p[0] = 8; p[1] = 8; p[2] = 16; }
+            uint8_t* p = g.px + k * 4;
+            if (p[3] && p[0] < 8 && p[1] < 8 && p[2] < 8) {
+                p[0] = 8;
+                p[1] = 8;
+                p[2] = 16;
+            }
         }
         fonts_place_glyph(&sheet, 32 * (i % 10), 32 * (i / 10), 31, &g, 2, has);
         cimg_destroy(&g);
     }
     for (int y = 0; y < 192; y++)
         for (int x = 0; x < 320; x++)
-            if (x % 32 == 31 || y % 32 == 31) cimg_set(&sheet, x, y, 255, 0, 255, 255);
+            if (x % 32 == 31 || y % 32 == 31)
+                cimg_set(&sheet, x, y, 255, 0, 255, 255);
     const uint32_t keep[] = {0x000000, 0xFF00FF};
     quant_reduce(&sheet, 256, keep, 2);
     content_emit_paletted(c, c->demo + "/183.png", &sheet, 320);
     cimg_destroy(&sheet);
 }
 
-void content_make_fonts(content_ctx_t *c)
+void content_make_fonts(content_ctx_t* c)
 {
     fonts_gravesfont(c);
     fonts_gravesback(c);

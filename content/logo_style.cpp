@@ -9,7 +9,7 @@ static float logo_checker(float x, float y, float period)
     return (((int)floorf(u) + (int)floorf(v)) & 1) ? 1.0f : 0.0f;
 }
 
-cimg_t logo_render(const logo_style_t *s)
+cimg_t logo_render(const logo_style_t* s)
 {
     fld_t letter;
     fld_t cov = typeset_render(&s->type, &letter);
@@ -32,8 +32,9 @@ cimg_t logo_render(const logo_style_t *s)
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++) {
                 float v = fld_get(&face, x - k * s->extrude_dx, y - k * s->extrude_dy);
-                float *b = fld_ref(&body, x, y);
-                if (v > *b) *b = v;
+                float* b = fld_ref(&body, x, y);
+                if (v > *b)
+                    *b = v;
             }
     fld_t din = fld_distance(&face, false);
     fld_t dout_face = fld_distance(&face, true);
@@ -51,16 +52,20 @@ cimg_t logo_render(const logo_style_t *s)
             // Back to front: glow, rim, outline around the body, extrusion sides, face.
             if (s->glow > 0) {
                 float g = 1.0f - clampf((edge_b - s->outline - s->rim) / s->glow, 0.0f, 1.0f);
-                if (g > 0) cimg_mix(&img, x, y, glow, g * g * 0.85f);
+                if (g > 0)
+                    cimg_mix(&img, x, y, glow, g * g * 0.85f);
             }
             float ring = s->outline + s->rim;
-            if (s->rim > 0 && edge_b < ring + 0.5f) cimg_mix(&img, x, y, rim, clampf(ring + 0.5f - edge_b, 0.0f, 1.0f));
-            if (s->outline > 0 && edge_b < s->outline + 0.5f) cimg_mix(&img, x, y, outline, clampf(s->outline + 0.5f - edge_b, 0.0f, 1.0f));
+            if (s->rim > 0 && edge_b < ring + 0.5f)
+                cimg_mix(&img, x, y, rim, clampf(ring + 0.5f - edge_b, 0.0f, 1.0f));
+            if (s->outline > 0 && edge_b < s->outline + 0.5f)
+                cimg_mix(&img, x, y, outline, clampf(s->outline + 0.5f - edge_b, 0.0f, 1.0f));
             if (s->extrude_depth > 0 && bcov > 0) {
                 // Depth of the nearest face copy that covers this point gives the side shade.
                 int k = 1;
                 for (; k <= s->extrude_depth; k++)
-                    if (fld_get(&face, x - k * s->extrude_dx, y - k * s->extrude_dy) > 0.5f) break;
+                    if (fld_get(&face, x - k * s->extrude_dx, y - k * s->extrude_dy) > 0.5f)
+                        break;
                 float t = clampf((float)k / (s->extrude_depth + 1), 0.0f, 1.0f);
                 col_t c = ramp_at(&s->side, t);
                 // Horizontal facets catch more light than vertical ones.
@@ -68,9 +73,11 @@ cimg_t logo_render(const logo_style_t *s)
                 c = col_scale(c, up);
                 cimg_mix(&img, x, y, c, bcov);
                 // Thin dark edge between extrusion and face keeps letters readable.
-                if (df < 1.5f && fcov < 0.5f) cimg_mix(&img, x, y, outline, 0.6f);
+                if (df < 1.5f && fcov < 0.5f)
+                    cimg_mix(&img, x, y, outline, 0.6f);
             }
-            if (fcov <= 0) continue;
+            if (fcov <= 0)
+                continue;
             float t = clampf((y - top) / (bottom - top), 0.0f, 1.0f);
             col_t c;
             switch (s->fill) {
@@ -122,9 +129,12 @@ cimg_t logo_render(const logo_style_t *s)
                 float len = sqrtf(gx * gx + gy * gy);
                 float l = len > 0 ? (gx * 0.6f + gy * 0.8f) / len : 0.0f;
                 float k = s->bevel_light * (1.0f - clampf(d / (bw + 1), 0.0f, 1.0f));
-                if (key) c = ramp_at(&s->ramp, clampf(0.5f - 0.45f * l, 0.0f, 1.0f));
-                else if (l > 0) c = col_lerp(c, col_make(1, 1, 1), l * k);
-                else c = col_lerp(c, col_make(0, 0, 0), -l * k);
+                if (key)
+                    c = ramp_at(&s->ramp, clampf(0.5f - 0.45f * l, 0.0f, 1.0f));
+                else if (l > 0)
+                    c = col_lerp(c, col_make(1, 1, 1), l * k);
+                else
+                    c = col_lerp(c, col_make(0, 0, 0), -l * k);
             } else if (key) {
                 // Pure colour key, fully opaque, so the menu can swap in its colours.
                 cimg_set(&img, x, y, 255, 0, 255, 255);
@@ -132,12 +142,18 @@ cimg_t logo_render(const logo_style_t *s)
             }
             cimg_mix(&img, x, y, c, fcov);
         }
-    fld_destroy(&cov); fld_destroy(&letter); fld_destroy(&face); fld_destroy(&who);
-    fld_destroy(&body); fld_destroy(&din); fld_destroy(&dout_face); fld_destroy(&dout_body);
+    fld_destroy(&cov);
+    fld_destroy(&letter);
+    fld_destroy(&face);
+    fld_destroy(&who);
+    fld_destroy(&body);
+    fld_destroy(&din);
+    fld_destroy(&dout_face);
+    fld_destroy(&dout_body);
     return img;
 }
 
-logo_style_t logo_chrome(const char *text, float scale_x, float scale_y, const ramp_def_t *face, int depth,
+logo_style_t logo_chrome(const char* text, float scale_x, float scale_y, const ramp_def_t* face, int depth,
                          uint32_t side_front, uint32_t side_back)
 {
     logo_style_t s;
@@ -156,27 +172,30 @@ logo_style_t logo_chrome(const char *text, float scale_x, float scale_y, const r
     return s;
 }
 
-static cimg_t logo_render_plain(const logo_style_t *s, const void *user)
+static cimg_t logo_render_plain(const logo_style_t* s, const void* user)
 {
     (void)user;
     return logo_render(s);
 }
 
-cimg_t logo_render_fit(logo_style_t *s, int max_w, int max_h)
+cimg_t logo_render_fit(logo_style_t* s, int max_w, int max_h)
 {
     return logo_render_fit_with(s, max_w, max_h, logo_render_plain, nullptr);
 }
 
-cimg_t logo_render_fit_with(logo_style_t *s, int max_w, int max_h, logo_render_fn render, const void *user)
+cimg_t logo_render_fit_with(logo_style_t* s, int max_w, int max_h, logo_render_fn render, const void* user)
 {
     cimg_t img = render(s, user);
     for (int tries = 0; tries < 12; tries++) {
         bool wide = max_w > 0 && img.w > max_w, high = max_h > 0 && img.h > max_h;
-        if (!wide && !high) break;
+        if (!wide && !high)
+            break;
         // The width follows the scale closely; the height also holds outline,
         // glow and any line under the name, so it goes down in small steps.
-        if (wide) s->type.scale_x *= 0.97f * (float)max_w / (float)img.w;
-        if (high) s->type.scale_y *= 0.95f;
+        if (wide)
+            s->type.scale_x *= 0.97f * (float)max_w / (float)img.w;
+        if (high)
+            s->type.scale_y *= 0.95f;
         cimg_destroy(&img);
         img = render(s, user);
     }

@@ -5,4 +5,4 @@
 // Renders the image of the logo table path `path` (as named in the table);
 // back pictures are named "<name>_back". Returns an empty picture for an
 // unknown name.
-cimg_t logos_render(const char *path);
+cimg_t logos_render(const char* path);

@@ -14,7 +14,10 @@ static float photos_lambert(float nx, float ny, float nz, float lx, float ly, fl
     return fmaxf(0.0f, (nx * lx + ny * ly + nz * lz) / l);
 }
 
-static float photos_mix(float a, float b, float t) { return a + (b - a) * clampf(t, 0.0f, 1.0f); }
+static float photos_mix(float a, float b, float t)
+{
+    return a + (b - a) * clampf(t, 0.0f, 1.0f);
+}
 
 static float photos_lake(float x, float y)
 {
@@ -36,23 +39,28 @@ static float photos_lake(float x, float y)
     } else if (yy < near) {
         float slope = (noise_fbm((x + 0.01f) * 4, 0.5f, 4, 4096, 10) - noise_fbm((x - 0.01f) * 4, 0.5f, 4, 4096, 10));
         v = 0.58f + slope * 3.0f + 0.1f * noise_fbm(x * 30, yy * 30, 3, 4096, 11);
-        if (yy - far < 0.035f + 0.02f * noise_value(x * 30, 0, 4096, 5)) v = 0.88f; // snow line
+        if (yy - far < 0.035f + 0.02f * noise_value(x * 30, 0, 4096, 5))
+            v = 0.88f;                   // snow line
         v = photos_mix(v, 0.75f, 0.35f); // haze
     } else if (yy < horizon) {
         v = 0.28f + 0.12f * noise_fbm(x * 40, yy * 40, 3, 4096, 12);
     } else {
         v = 0.3f;
     }
-    if (water) v = v * 0.72f + 0.04f + ((noise_value(x * 60, y * 500, 4096, 9) > 0.8f) ? 0.12f : 0.0f);
+    if (water)
+        v = v * 0.72f + 0.04f + ((noise_value(x * 60, y * 500, 4096, 9) > 0.8f) ? 0.12f : 0.0f);
     // Shore and pines in front.
     float shore = 0.70f + 0.02f * sinf(x * 13);
-    if (y > shore) v = 0.12f + 0.12f * noise_fbm(x * 50, y * 50, 3, 4096, 13);
+    if (y > shore)
+        v = 0.12f + 0.12f * noise_fbm(x * 50, y * 50, 3, 4096, 13);
     for (int i = 0; i < 5; i++) {
-        float px = 0.72f + i * 0.065f + 0.02f * sinf(i * 7.0f), base = shore + 0.01f, top = 0.36f + 0.05f * sinf(i * 3.0f);
+        float px = 0.72f + i * 0.065f + 0.02f * sinf(i * 7.0f), base = shore + 0.01f,
+              top = 0.36f + 0.05f * sinf(i * 3.0f);
         if (y > top && y < base) {
             float h = (y - top) / (base - top);
             float wdt = 0.05f * h * (0.85f + 0.3f * fabsf(sinf(y * 90)));
-            if (fabsf(x - px) < wdt) v = 0.06f + 0.05f * noise_value(x * 80, y * 80, 4096, 14);
+            if (fabsf(x - px) < wdt)
+                v = 0.06f + 0.05f * noise_value(x * 80, y * 80, 4096, 14);
         }
     }
     return v;
@@ -67,10 +75,12 @@ static float photos_portrait(float x, float y)
     // Hair mass: a wider oval that falls to the shoulders with a wavy hem.
     float hem = 0.6f + 0.02f * sinf(x * 60);
     float hair_dx = (x - hx) / 0.175f, hair_dy = (y - hy + 0.015f) / 0.2f;
-    bool hair = hair_dx * hair_dx + hair_dy * hair_dy < 1 || (fabsf(x - hx) < 0.17f - (y - hy) * 0.05f && y > hy && y < hem);
+    bool hair =
+        hair_dx * hair_dx + hair_dy * hair_dy < 1 || (fabsf(x - hx) < 0.17f - (y - hy) * 0.05f && y > hy && y < hem);
     if (hair) {
         float strands = noise_value(x * 140, y * 10 + sinf(x * 30) * 2, 4096, 31);
-        float shade = photos_lambert(hair_dx, hair_dy, sqrtf(fmaxf(0.0f, 1 - hair_dx * hair_dx - hair_dy * hair_dy)), -0.6f, -0.6f, 0.6f);
+        float shade = photos_lambert(hair_dx, hair_dy, sqrtf(fmaxf(0.0f, 1 - hair_dx * hair_dx - hair_dy * hair_dy)),
+                                     -0.6f, -0.6f, 0.6f);
         v = 0.07f + 0.16f * strands + 0.3f * shade;
     }
     // Shoulders, sweater and a V neckline.
@@ -78,12 +88,14 @@ static float photos_portrait(float x, float y)
     if (y > sh && fabsf(x - 0.5f) < 0.46f) {
         float knit = noise_value(x * 120, y * 60, 4096, 30);
         v = 0.12f + 0.08f * knit + 0.22f * clampf(0.55f - x, 0, 1);
-        if (fabsf(x - 0.5f) < (y - sh) * 0.45f && y < 0.72f) v = 0.3f - (x - 0.47f) * 1.2f;
+        if (fabsf(x - 0.5f) < (y - sh) * 0.45f && y < 0.72f)
+            v = 0.3f - (x - 0.47f) * 1.2f;
     }
     // Neck in the shadow of the chin.
     if (fabsf(x - hx) < 0.05f && y > hy + 0.1f && y < sh + 0.02f) {
         float s = (x - hx) / 0.05f;
-        v = 0.2f + 0.2f * photos_lambert(s, 0, sqrtf(fmaxf(0.0f, 1 - s * s)), -0.7f, 0, 0.7f) - clampf((hy + 0.22f - y) * 2, 0, 0.1f);
+        v = 0.2f + 0.2f * photos_lambert(s, 0, sqrtf(fmaxf(0.0f, 1 - s * s)), -0.7f, 0, 0.7f) -
+            clampf((hy + 0.22f - y) * 2, 0, 0.1f);
     }
     float dx = (x - hx) / rx, dy = (y - hy) / ry;
     // The jaw narrows toward the chin.
@@ -97,23 +109,33 @@ static float photos_portrait(float x, float y)
         for (int e = -1; e <= 1; e += 2) {
             float ex = hx + e * 0.048f, ey = hy - 0.005f;
             float ed = (x - ex) * (x - ex) / (0.022f * 0.022f) + (y - ey) * (y - ey) / (0.009f * 0.009f);
-            if (ed < 1) v = 0.62f * (e < 0 ? 1.0f : 0.8f);
+            if (ed < 1)
+                v = 0.62f * (e < 0 ? 1.0f : 0.8f);
             float id = (x - ex) * (x - ex) + (y - ey) * (y - ey);
-            if (id < 0.0085f * 0.0085f) v = 0.1f;
-            if (id < 0.003f * 0.003f) v = 0.7f; // catch light
+            if (id < 0.0085f * 0.0085f)
+                v = 0.1f;
+            if (id < 0.003f * 0.003f)
+                v = 0.7f; // catch light
             float lid = fabsf(y - (ey - 0.009f + 6 * (x - ex) * (x - ex)));
-            if (lid < 0.003f && fabsf(x - ex) < 0.024f) v *= 0.5f;
+            if (lid < 0.003f && fabsf(x - ex) < 0.024f)
+                v *= 0.5f;
             float bd = fabsf(y - (ey - 0.03f + 10 * (x - ex) * (x - ex)));
-            if (bd < 0.005f && fabsf(x - ex) < 0.028f) v *= 0.5f;
+            if (bd < 0.005f && fabsf(x - ex) < 0.028f)
+                v *= 0.5f;
         }
         // Nose: a shadow on its far side and under the tip.
-        if (x > hx + 0.004f && x < hx + 0.016f && y > hy + 0.005f && y < hy + 0.07f) v *= 0.75f;
-        if ((x - hx) * (x - hx) / (0.02f * 0.02f) + (y - hy - 0.078f) * (y - hy - 0.078f) / (0.006f * 0.006f) < 1) v *= 0.72f;
+        if (x > hx + 0.004f && x < hx + 0.016f && y > hy + 0.005f && y < hy + 0.07f)
+            v *= 0.75f;
+        if ((x - hx) * (x - hx) / (0.02f * 0.02f) + (y - hy - 0.078f) * (y - hy - 0.078f) / (0.006f * 0.006f) < 1)
+            v *= 0.72f;
         float md = (x - hx) * (x - hx) / (0.038f * 0.038f) + (y - hy - 0.112f) * (y - hy - 0.112f) / (0.011f * 0.011f);
-        if (md < 1) v = (y > hy + 0.112f ? 0.38f : 0.28f) + 0.1f * (hx - x) * 10;
-        if (md < 1 && fabsf(y - hy - 0.112f) < 0.0015f) v = 0.12f;
+        if (md < 1)
+            v = (y > hy + 0.112f ? 0.38f : 0.28f) + 0.1f * (hx - x) * 10;
+        if (md < 1 && fabsf(y - hy - 0.112f) < 0.0015f)
+            v = 0.12f;
         // Fringe sweeping across the forehead.
-        if (dy < -0.5f - 0.35f * dx + 0.05f * sinf(dx * 9)) v = 0.1f + 0.18f * noise_value(x * 140, y * 10, 4096, 31) + 0.1f * clampf(-dx, 0, 1);
+        if (dy < -0.5f - 0.35f * dx + 0.05f * sinf(dx * 9))
+            v = 0.1f + 0.18f * noise_value(x * 140, y * 10, 4096, 31) + 0.1f * clampf(-dx, 0, 1);
     }
     return v;
 }
@@ -123,7 +145,7 @@ static float photos_still_life(float x, float y)
     const float table = 0.55f;
     float v;
     if (y < table) {
-        v = 0.3f + 0.35f * (1 - x) * (1 - y);  // wall lit by a window on the left
+        v = 0.3f + 0.35f * (1 - x) * (1 - y); // wall lit by a window on the left
     } else {
         float grain = noise_value(x * 8, y * 200, 4096, 40);
         v = 0.45f + 0.15f * grain - (y - table) * 0.3f;
@@ -144,8 +166,10 @@ static float photos_still_life(float x, float y)
         }
     }
     // Apple and orange.
-    struct { float cx, cy, r, tone; } fruit[3] = {{0.58f, 0.56f, 0.075f, 0.75f}, {0.7f, 0.6f, 0.06f, 0.55f}, {0.81f, 0.57f, 0.05f, 0.9f}};
-    for (auto &f : fruit) {
+    struct {
+        float cx, cy, r, tone;
+    } fruit[3] = {{0.58f, 0.56f, 0.075f, 0.75f}, {0.7f, 0.6f, 0.06f, 0.55f}, {0.81f, 0.57f, 0.05f, 0.9f}};
+    for (auto& f : fruit) {
         float dx = (x - f.cx) / f.r, dy = (y - f.cy) / f.r;
         if (dx * dx + dy * dy < 1) {
             float nz = sqrtf(1 - dx * dx - dy * dy);
@@ -190,8 +214,10 @@ static float photos_lighthouse(float x, float y)
             v = shade * (band ? 0.45f : 1.0f);
         }
     }
-    if (y > top - 0.05f && y < top && fabsf(x - tx) < 0.02f) v = (y < top - 0.035f) ? 0.2f : 0.95f;
-    if (y > top - 0.065f && y < top - 0.045f && fabsf(x - tx) < 0.012f) v = 0.2f;
+    if (y > top - 0.05f && y < top && fabsf(x - tx) < 0.02f)
+        v = (y < top - 0.035f) ? 0.2f : 0.95f;
+    if (y > top - 0.065f && y < top - 0.045f && fabsf(x - tx) < 0.012f)
+        v = 0.2f;
     return v;
 }
 
@@ -213,7 +239,8 @@ static float photos_forest(float x, float y)
     for (int i = 0; i < 9; i++) {
         float depth = 0.3f + 0.7f * (i / 8.0f);
         float tx = fmodf(0.13f + i * 0.377f, 1.0f);
-        if (fabsf(tx - 0.55f) < 0.08f) tx += 0.18f;
+        if (fabsf(tx - 0.55f) < 0.08f)
+            tx += 0.18f;
         float w = 0.008f + 0.03f * depth;
         float foot = ground + 0.3f * depth;
         if (fabsf(x - tx) < w && y < foot) {
@@ -234,7 +261,8 @@ static float photos_teapot(float x, float y)
     if (y >= table) {
         // Checked tablecloth.
         float u = (x - 0.5f) / (y - 0.2f) * 6, w = 1.0f / (y - 0.2f) * 1.5f;
-        if ((((int)floorf(u)) + ((int)floorf(w))) & 1) v *= 0.7f;
+        if ((((int)floorf(u)) + ((int)floorf(w))) & 1)
+            v *= 0.7f;
         v *= 1 - 0.45f * expf(-((x - 0.5f) * (x - 0.5f) / 0.03f + (y - 0.62f) * (y - 0.62f) / 0.002f));
     }
     // Body.
@@ -244,29 +272,35 @@ static float photos_teapot(float x, float y)
     for (float t = 0; t <= 1.0f; t += 0.02f) {
         float sx = bx + 0.14f + t * 0.14f, sy = by + 0.02f - t * 0.12f - t * t * 0.02f, sr = 0.028f - t * 0.012f;
         float d = sqrtf((x - sx) * (x - sx) + (y - sy) * (y - sy));
-        if (d < sr) v = 0.2f + 0.5f * clampf(1 - (y - sy + sr) / (2 * sr), 0, 1);
+        if (d < sr)
+            v = 0.2f + 0.5f * clampf(1 - (y - sy + sr) / (2 * sr), 0, 1);
     }
     // Handle: a ring on the left.
     float hd = sqrtf((x - (bx - 0.18f)) * (x - (bx - 0.18f)) / 1.0f + (y - by) * (y - by) / 1.4f);
-    if (fabsf(hd - 0.06f) < 0.013f) v = 0.25f + 0.3f * clampf((by - y) * 8 + 0.5f, 0, 1);
+    if (fabsf(hd - 0.06f) < 0.013f)
+        v = 0.25f + 0.3f * clampf((by - y) * 8 + 0.5f, 0, 1);
     if (dx * dx + dy * dy < 1) {
         float nz = sqrtf(1 - dx * dx - dy * dy);
         v = 0.1f + 0.55f * photos_lambert(dx, dy, nz, -0.6f, -0.6f, 0.5f);
         v += 0.7f * powf(photos_lambert(dx, dy, nz, -0.3f, -0.3f, 1.0f), 60.0f);
         // Painted band around the belly.
-        if (fabsf(dy - 0.1f) < 0.08f) v *= 0.6f;
+        if (fabsf(dy - 0.1f) < 0.08f)
+            v *= 0.6f;
     }
     // Lid and knob.
     float ld = (x - bx) * (x - bx) / (0.08f * 0.08f) + (y - (by - ry)) * (y - (by - ry)) / (0.025f * 0.025f);
-    if (ld < 1) v = 0.5f + 0.3f * (bx - x) * 6;
-    if ((x - bx) * (x - bx) + (y - (by - ry - 0.035f)) * (y - (by - ry - 0.035f)) < 0.018f * 0.018f) v = 0.65f;
+    if (ld < 1)
+        v = 0.5f + 0.3f * (bx - x) * 6;
+    if ((x - bx) * (x - bx) + (y - (by - ry - 0.035f)) * (y - (by - ry - 0.035f)) < 0.018f * 0.018f)
+        v = 0.65f;
     // Cup in front on the right.
     float cx = 0.8f, cy = 0.62f;
     if (fabsf(x - cx) < 0.06f && y > cy - 0.05f && y < cy + 0.04f) {
         float s = (x - cx) / 0.06f;
         v = 0.2f + 0.6f * photos_lambert(s, 0, sqrtf(1 - s * s), -0.6f, 0, 0.8f);
     }
-    if ((x - cx) * (x - cx) / (0.06f * 0.06f) + (y - cy + 0.05f) * (y - cy + 0.05f) / (0.012f * 0.012f) < 1) v = 0.15f;
+    if ((x - cx) * (x - cx) / (0.06f * 0.06f) + (y - cy + 0.05f) * (y - cy + 0.05f) / (0.012f * 0.012f) < 1)
+        v = 0.15f;
     return v;
 }
 
@@ -277,7 +311,8 @@ static const photos_scene_fn photos_scenes[PHOTOS_COUNT] = {
 cimg_t photos_render(int index)
 {
     cimg_t img = cimg_create(100, 78);
-    if (index < 0 || index >= PHOTOS_COUNT) return img;
+    if (index < 0 || index >= PHOTOS_COUNT)
+        return img;
     photos_scene_fn fn = photos_scenes[index];
     fld_t lum = fld_create(100, 78);
     for (int y = 0; y < 78; y++)

@@ -5,4 +5,4 @@
 
 // Colours listed in keep (0xRRGGBB) stay exact and are never the target of
 // another colour; the rest is reduced by median cut to fit max_colours.
-void quant_reduce(cimg_t *img, int max_colours, const uint32_t *keep, int keep_n);
+void quant_reduce(cimg_t* img, int max_colours, const uint32_t* keep, int keep_n);

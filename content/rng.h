@@ -7,7 +7,9 @@
 #pragma once
 #include <stdint.h>
 
-typedef struct rng_t { uint32_t s; } rng_t;
+typedef struct rng_t {
+    uint32_t s;
+} rng_t;
 
 // A stream that starts from `state` as given; zero, which xorshift would
 // never leave, becomes 1.
@@ -18,24 +20,48 @@ static inline rng_t rng_from_state(uint32_t state)
 }
 // A stream for a small seed: the golden-ratio multiply puts seeds 1, 2, 3
 // far apart.
-static inline rng_t rng_make(uint32_t seed) { return rng_from_state(seed * 2654435761u + 0x9E3779B9u); }
-static inline uint32_t rng_next(rng_t *r)
+static inline rng_t rng_make(uint32_t seed)
+{
+    return rng_from_state(seed * 2654435761u + 0x9E3779B9u);
+}
+static inline uint32_t rng_next(rng_t* r)
 {
     uint32_t x = r->s;
-    x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
     r->s = x;
     return x;
 }
 // The top 24 bits of a random word as a float in [0, 1).
-static inline float rng_unit(uint32_t bits) { return (bits >> 8) * (1.0f / 16777216.0f); }
-static inline float rng_float(rng_t *r) { return rng_unit(rng_next(r)); }
-static inline int rng_range(rng_t *r, int n) { return n > 0 ? (int)(rng_next(r) % (uint32_t)n) : 0; } // 0..n-1
-static inline float rng_between(rng_t *r, float a, float b) { return a + (b - a) * rng_float(r); }
+static inline float rng_unit(uint32_t bits)
+{
+    return (bits >> 8) * (1.0f / 16777216.0f);
+}
+static inline float rng_float(rng_t* r)
+{
+    return rng_unit(rng_next(r));
+}
+static inline int rng_range(rng_t* r, int n)
+{
+    return n > 0 ? (int)(rng_next(r) % (uint32_t)n) : 0;
+} // 0..n-1
+static inline float rng_between(rng_t* r, float a, float b)
+{
+    return a + (b - a) * rng_float(r);
+}
 
 // A well-mixed 32-bit hash: neighbouring inputs give unrelated outputs.
 static inline uint32_t hash_u32(uint32_t x)
 {
-    x ^= x >> 16; x *= 0x7feb352dU; x ^= x >> 15; x *= 0x846ca68bU; x ^= x >> 16;
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
     return x;
 }
-static inline float hash_unit(uint32_t x) { return rng_unit(hash_u32(x)); } // [0, 1)
+static inline float hash_unit(uint32_t x)
+{
+    return rng_unit(hash_u32(x));
+} // [0, 1)

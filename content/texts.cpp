@@ -4,12 +4,11 @@
 
 const char texts_scroller_charmap[64] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,()?!' abcdefghijklmnopqrstuvwxyz\xC5\xC4\xD6";
 
-const char texts_demo_charmap[60] =
-    " !\"\xC5\xC4\xD6&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const char texts_demo_charmap[60] = " !\"\xC5\xC4\xD6&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Spaces between paragraphs give the reader a breath; the scroller repeats
 // the whole text without a gap, so it ends with a long pause too.
-static const char *texts_menu_parts[] = {
+static const char* texts_menu_parts[] = {
     "Welcome to the Morvane Anthology!",
     "Fifteen years of pixels, chip tunes and sleepless copy parties, all gathered on one shelf.",
     "Use the arrow keys to walk along the carousel, press Return or Space to start a production, "
@@ -63,20 +62,21 @@ static const char *texts_menu_parts[] = {
 std::string texts_menu_scroll(void)
 {
     std::string s = "      ";
-    for (const char *p : texts_menu_parts) {
+    for (const char* p : texts_menu_parts) {
         s += p;
         s += "        ";
     }
     // Only the scroller's own characters; anything else would show as blank.
     std::string out;
     for (char ch : s) {
-        if (ch == 0) continue;
+        if (ch == 0)
+            continue;
         out += strchr(texts_scroller_charmap, ch) ? ch : ' ';
     }
     return out;
 }
 
-static const char *texts_demo_parts[] = {
+static const char* texts_demo_parts[] = {
     "YES! MORVANE IS FIFTEEN YEARS OLD AND STILL NOT DEAD! WELCOME TO THE ANNIVERSARY DEMO...",
     "BUBBLES, PHOTOGRAPHS AND A GOOD OLD SINE SCROLLER: NOTHING FANCY, JUST THE THINGS WE LOVE.",
     "CODE BY ORRIN, GRAPHICS BY PELLA, MUSIC BY TOWA. THE PHOTOGRAPHS WERE TAKEN ON OUR TRIPS "
@@ -108,19 +108,22 @@ std::string texts_demo_scroll(void)
 {
     std::string s;
     for (int round = 0; (int)s.size() < TEXTS_DEMO_SCROLL_LENGTH; round++) {
-        for (const char *p : texts_demo_parts) {
+        for (const char* p : texts_demo_parts) {
             s += p;
             s += "     ";
         }
-        if (round > 4) break;
+        if (round > 4)
+            break;
     }
     std::string out;
-    for (char ch : s) out += strchr(texts_demo_charmap, ch) && ch ? ch : ' ';
+    for (char ch : s)
+        out += strchr(texts_demo_charmap, ch) && ch ? ch : ' ';
     // The demo counts on its text's exact length: cut at a word, pad with blanks.
     if ((int)out.size() > TEXTS_DEMO_SCROLL_LENGTH) {
         out.resize(TEXTS_DEMO_SCROLL_LENGTH - 20);
         size_t sp = out.rfind(' ');
-        if (sp != std::string::npos) out.resize(sp);
+        if (sp != std::string::npos)
+            out.resize(sp);
         out += "...";
     }
     out.resize(TEXTS_DEMO_SCROLL_LENGTH, ' ');

@@ -9,5 +9,5 @@ extern const char texts_demo_charmap[60];
 
 #define TEXTS_DEMO_SCROLL_LENGTH 3395
 
-std::string texts_menu_scroll(void);  // only bytes of the scroller charmap
-std::string texts_demo_scroll(void);  // exactly TEXTS_DEMO_SCROLL_LENGTH bytes of the demo charmap
+std::string texts_menu_scroll(void); // only bytes of the scroller charmap
+std::string texts_demo_scroll(void); // exactly TEXTS_DEMO_SCROLL_LENGTH bytes of the demo charmap

@@ -9,7 +9,9 @@
 
 #define TV_SIZE 1024
 
-typedef struct tv_vec_t { float x, y; } tv_vec_t;
+typedef struct tv_vec_t {
+    float x, y;
+} tv_vec_t;
 
 static tv_vec_t tv_curve(tv_vec_t uv, float kx, float ky, float ox, float oy)
 {
@@ -43,13 +45,13 @@ static bool tv_fixed_visible(float tx, float ty)
 }
 
 typedef struct tv_style_t {
-    bool wood;            // walnut cabinet around the bezel, else grey plastic
+    bool wood; // walnut cabinet around the bezel, else grey plastic
     bool knobs;
-    int knob_x;           // column of the control knobs
-    int x0, y0, x1, y1;   // the opening must stay inside these (screen orientation)
+    int knob_x;         // column of the control knobs
+    int x0, y0, x1, y1; // the opening must stay inside these (screen orientation)
 } tv_style_t;
 
-static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style_t *st)
+static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style_t* st)
 {
     // Opening mask in screen orientation, pulled in by a few texels so the
     // soft edge of the bezel stays inside the allowed rectangle.
@@ -57,7 +59,8 @@ static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style
     for (int y = 0; y < TV_SIZE; y++)
         for (int x = 0; x < TV_SIZE; x++) {
             int sy = flip ? TV_SIZE - 1 - y : y;
-            bool in = visible(x + 0.5f, sy + 0.5f) && x >= st->x0 + 4 && x <= st->x1 - 4 && y >= st->y0 + 4 && y <= st->y1 - 4;
+            bool in = visible(x + 0.5f, sy + 0.5f) && x >= st->x0 + 4 && x <= st->x1 - 4 && y >= st->y0 + 4 &&
+                      y <= st->y1 - 4;
             *fld_ref(&open, x, y) = in ? 1.0f : 0.0f;
         }
     fld_t d = fld_distance(&open, true); // distance from the glass into the bezel
@@ -65,15 +68,20 @@ static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style
     for (int y = 0; y < TV_SIZE; y++)
         for (int x = 0; x < TV_SIZE; x++) {
             float dist = fld_get(&d, x, y);
-            if (fld_get(&open, x, y) >= 0.5f) { cimg_set(&img, x, y, 0, 0, 0, 0); continue; }
-            float gx = fld_get(&d, x + 2, y) - fld_get(&d, x - 2, y), gy = fld_get(&d, x, y + 2) - fld_get(&d, x, y - 2);
+            if (fld_get(&open, x, y) >= 0.5f) {
+                cimg_set(&img, x, y, 0, 0, 0, 0);
+                continue;
+            }
+            float gx = fld_get(&d, x + 2, y) - fld_get(&d, x - 2, y),
+                  gy = fld_get(&d, x, y + 2) - fld_get(&d, x, y - 2);
             float len = sqrtf(gx * gx + gy * gy);
             // Light from above: faces whose outward direction points down are lit.
             float facing = len > 0 ? (gy * 0.8f - gx * 0.3f) / len : 0.0f;
             col_t c;
             // The menu frame is stored run-length coded: its plastic gets only
             // broad, slow shading so runs stay long; the wood may be busy.
-            float n = st->wood ? noise_fbm(x / 6.0f, y / 6.0f, 3, 4096, 17) : noise_value(x / 90.0f, y / 90.0f, 4096, 17);
+            float n =
+                st->wood ? noise_fbm(x / 6.0f, y / 6.0f, 3, 4096, 17) : noise_value(x / 90.0f, y / 90.0f, 4096, 17);
             if (dist < 12) {
                 // Inner lip sloping into the tube: dark, lit on the lower edge.
                 float k = dist / 12;
@@ -89,8 +97,10 @@ static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style
                     float ring = sinf((y * 0.9f + 40 * noise_fbm(x / 120.0f, y / 40.0f, 4, 4096, 5)) * 0.35f);
                     base = col_lerp(col_hex(0x4A2A14), col_hex(0x7A4A24), 0.5f + 0.5f * ring);
                     base = col_scale(base, 0.85f + 0.3f * n);
-                    if (k < 30) base = col_lerp(col_hex(0x303034), col_hex(0x58585E), k / 30); // plastic bezel ring
-                    if (k >= 30 && k < 33) base = col_hex(0xB0A890);                       // brass trim
+                    if (k < 30)
+                        base = col_lerp(col_hex(0x303034), col_hex(0x58585E), k / 30); // plastic bezel ring
+                    if (k >= 30 && k < 33)
+                        base = col_hex(0xB0A890); // brass trim
                 } else {
                     base = col_lerp(col_hex(0x3A3A3E), col_hex(0x5A5A60), clampf(k / 40, 0, 1));
                     base = col_scale(base, 0.92f + 0.16f * n);
@@ -121,14 +131,14 @@ static cimg_t tv_render(bool (*visible)(float, float), bool flip, const tv_style
     return img;
 }
 
-void content_make_tvframes(content_ctx_t *c)
+void content_make_tvframes(content_ctx_t* c)
 {
     // Menu frame: grey; stored rows run bottom-up, so the allowed stored rows
     // 32-983 are screen rows 40-991.
     tv_style_t menu = {false, false, 0, 36, 40, 983, 991};
     cimg_t m = tv_render(tv_menu_visible, true, &menu);
     for (int i = 0; i < TV_SIZE * TV_SIZE; i++) {
-        uint8_t *p = m.px + i * 4;
+        uint8_t* p = m.px + i * 4;
         int g = (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
         p[0] = p[1] = p[2] = (uint8_t)g;
     }

@@ -239,8 +239,7 @@ static void demo_wave_step(demo_scene_t* scene)
 void demo_scene_frame(demo_scene_t* scene)
 {
     memset(demo_screen.pixels, 0, sizeof(uint32_t) * DEMO_WIDTH * DEMO_HEIGHT);
-    demo_blit(0, 0, scene->background, scene->background.width - 1, scene->background.height - 1, &demo_screen, 0,
-              0);
+    demo_blit(0, 0, scene->background, scene->background.width - 1, scene->background.height - 1, &demo_screen, 0, 0);
     scene->t += 0.06666667f;
     demo_bubbles_step(scene);
     demo_slideshow_step(scene);

@@ -6,8 +6,7 @@ int32_t demo_fade_step(demo_fade_t* fade)
         fade->counter += 1;
     if (fade->length <= 0)
         return fade->target; // an empty fade is already at its end
-    return fade->start +
-           (int32_t)((float)fade->counter / (float)fade->length * (float)(fade->target - fade->start));
+    return fade->start + (int32_t)((float)fade->counter / (float)fade->length * (float)(fade->target - fade->start));
 }
 
 void demo_fade_in(demo_fade_t* fade)

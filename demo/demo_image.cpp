@@ -8,7 +8,7 @@
 static demo_image_t demo_refuse_image(int32_t id, const char* reason)
 {
     host_logf(HOST_LOG_ERROR, "Demo picture %d: %s", (int)id, reason ? reason : "undecodable");
-    return demo_image_t{nullptr, 0, 0, -1};
+    return demo_image_t {nullptr, 0, 0, -1};
 }
 
 demo_image_t demo_decode_image(const uint8_t* bytes, uint32_t size, int32_t id)
@@ -30,7 +30,7 @@ demo_image_t demo_decode_image(const uint8_t* bytes, uint32_t size, int32_t id)
     stbi_uc* pixels = stbi_load_from_memory(bytes, (int)size, &w, &h, &channels, 4);
     if (!pixels)
         return demo_refuse_image(id, stbi_failure_reason());
-    return demo_image_t{(uint32_t*)pixels, w, h, -1};
+    return demo_image_t {(uint32_t*)pixels, w, h, -1};
 }
 
 demo_image_t demo_load_image(int32_t id)

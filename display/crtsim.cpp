@@ -5,25 +5,23 @@
 #include "display/crtsim_glsl.h"
 
 // GLSL 1.20: attributes and varyings, texture2D and gl_FragColor.
-#define CRTSIM_VERTEX_HEAD  \
-    "#version 120\n"        \
-    "\n"                    \
-    "attribute vec4 pos;\n" \
+#define CRTSIM_VERTEX_HEAD                                                                                             \
+    "#version 120\n"                                                                                                   \
+    "\n"                                                                                                               \
+    "attribute vec4 pos;\n"                                                                                            \
     "varying vec2 uv;\n"
 
-#define CRTSIM_FRAGMENT_HEAD                \
-    "#version 120\n"                        \
-    "\n"                                    \
-    "varying vec2 uv;\n"                    \
-    "#define SAMPLE2D texture2D\n"          \
-    "#define FRAG_COLOR gl_FragColor\n"     \
+#define CRTSIM_FRAGMENT_HEAD                                                                                           \
+    "#version 120\n"                                                                                                   \
+    "\n"                                                                                                               \
+    "varying vec2 uv;\n"                                                                                               \
+    "#define SAMPLE2D texture2D\n"                                                                                     \
+    "#define FRAG_COLOR gl_FragColor\n"                                                                                \
     "#define BLUR_SOURCE texture\n"
 
 // This tube's sampling (gamma and gain) and bend, the steps both tubes take,
 // then the grey frame over it and the fade over everything.
-static const char crtsim_crt_source[] =
-    CRTSIM_FRAGMENT_HEAD
-    CRTSIM_GLSL_CRT_UNIFORMS
+static const char crtsim_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
     "vec3 tsample(sampler2D samp, vec2 tc) {\n"
     "    vec3 s = texture2D(samp, vec2(tc.x, 1.0 - tc.y)).rgb;\n"
     "    return pow(abs(s), vec3(2.2)) * 1.25;\n"
@@ -38,9 +36,7 @@ static const char crtsim_crt_source[] =
     "    p.y = p.y * (1.0 + ax * ax);\n"
     "    return p / 2.0 + 0.5;\n"
     "}\n"
-    "\n"
-    CRTSIM_GLSL_CRT_STEPS
-    "void main() {\n"
+    "\n" CRTSIM_GLSL_CRT_STEPS "void main() {\n"
     "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
     "    float x = wobble(curved_uv, gl_FragCoord.y / 1.5);\n"
     "    vec3 col = picture(curved_uv, x, vec2(0.0009, 0.0009), vec2(0.0, -0.0011), vec2(-0.0015, 0.0));\n"
@@ -90,8 +86,8 @@ void crtsim_set_frame_image(crtsim_t* crt, const void* pixels, int32_t width, in
     crtsim_core_set_frame_image(&crt->core, pixels, width, height);
 }
 
-crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width,
-                                 int32_t height, float y_offset)
+crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width, int32_t height,
+                                 float y_offset)
 {
     float vw = (float)viewport_width;
     float vh = (float)viewport_height;
@@ -116,7 +112,11 @@ void crtsim_render(crtsim_t* crt, uint64_t time_us, const void* pixels, int32_t 
     // The program's resolution is the whole window.
     const crtsim_final_pass_t pass = {
         crtsim_screen_rect(viewport[2], viewport[3], width, height, y_offset),
-        (float)viewport[2], (float)viewport[3], time_us, modulate, clear_colour,
+        (float)viewport[2],
+        (float)viewport[3],
+        time_us,
+        modulate,
+        clear_colour,
     };
     crtsim_core_final_pass(&crt->core, &pass, viewport);
 }

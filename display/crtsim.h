@@ -25,5 +25,5 @@ void crtsim_render(crtsim_t* crt, uint64_t time_us, const void* pixels, int32_t 
                    uint32_t modulate, uint32_t clear_colour, float y_offset);
 
 // Buffer pixels are shown 1.1 times taller than wide, centred.
-crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width,
-                                 int32_t height, float y_offset);
+crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width, int32_t height,
+                                 float y_offset);

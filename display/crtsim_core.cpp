@@ -56,8 +56,8 @@ void crtsim_core_destroy(crtsim_core_t* core)
     crtsim_gl_t* gl = &core->gl;
     GLuint* textures[] = {&core->picture_texture, &core->persistence_texture, &core->blur_texture,
                           &core->scratch_texture, &core->frame_texture,       &core->source_texture};
-    GLuint* framebuffers[] = {&core->picture_framebuffer, &core->persistence_framebuffer,
-                              &core->blur_framebuffer, &core->scratch_framebuffer};
+    GLuint* framebuffers[] = {&core->picture_framebuffer, &core->persistence_framebuffer, &core->blur_framebuffer,
+                              &core->scratch_framebuffer};
     GLuint* programs[] = {&core->crt_program, &core->blur_program, &core->persist_program, &core->glow_program,
                           &core->copy_program};
     for (GLuint* t : textures)
@@ -127,9 +127,8 @@ static bool crtsim_core_build(crtsim_core_t* core, const crtsim_program_sources_
     gl->GenBuffers(1, &core->vertex_buffer);
     crtsim_point_attribute(core);
     return core->picture_texture && core->persistence_texture && core->blur_texture && core->scratch_texture &&
-           core->frame_texture && core->source_texture && core->picture_framebuffer &&
-           core->persistence_framebuffer && core->blur_framebuffer && core->scratch_framebuffer &&
-           core->vertex_buffer;
+           core->frame_texture && core->source_texture && core->picture_framebuffer && core->persistence_framebuffer &&
+           core->blur_framebuffer && core->scratch_framebuffer && core->vertex_buffer;
 }
 
 bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)

@@ -8,28 +8,26 @@
 // GLSL 3.30 without the compatibility qualifier is the core language, where
 // texture2D no longer exists: every program samples with texture(), which
 // also takes the name "texture" from the blur sampler.
-#define CRTSIM_FIXED_VERTEX_HEAD                \
-    "#version 330\n"                            \
-    "\n"                                        \
-    "layout( location = 0 ) in vec4 pos;\n"     \
+#define CRTSIM_FIXED_VERTEX_HEAD                                                                                       \
+    "#version 330\n"                                                                                                   \
+    "\n"                                                                                                               \
+    "layout( location = 0 ) in vec4 pos;\n"                                                                            \
     "out vec2 uv;\n"
 
-#define CRTSIM_FIXED_FRAGMENT_HEAD  \
-    "#version 330\n"                \
-    "\n"                            \
-    "in vec2 uv;\n"                 \
-    "out vec4 color;\n"             \
-    "#define SAMPLE2D texture\n"    \
-    "#define FRAG_COLOR color\n"    \
+#define CRTSIM_FIXED_FRAGMENT_HEAD                                                                                     \
+    "#version 330\n"                                                                                                   \
+    "\n"                                                                                                               \
+    "in vec2 uv;\n"                                                                                                    \
+    "out vec4 color;\n"                                                                                                \
+    "#define SAMPLE2D texture\n"                                                                                       \
+    "#define FRAG_COLOR color\n"                                                                                       \
     "#define BLUR_SOURCE source\n"
 
 // This tube's sampling: the picture shrunk into the middle of the tube and
 // faded before the tone curve; a softer bend pulled in from the edges. Then
 // the steps both tubes take on the shrunk picture's coordinates, and the
 // coloured frame over it at full brightness.
-static const char crtsim_fixed_crt_source[] =
-    CRTSIM_FIXED_FRAGMENT_HEAD
-    CRTSIM_GLSL_CRT_UNIFORMS
+static const char crtsim_fixed_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
     "vec3 tsample(sampler2D samp, vec2 tc) {\n"
     "    tc = tc * vec2(1.035, 0.96) + vec2(-0.009375, 0.02);\n"
     "    tc = tc * 1.2 - 0.1;\n"
@@ -46,9 +44,7 @@ static const char crtsim_fixed_crt_source[] =
     "    p = p / 2.0 + 0.5;\n"
     "    return p * 0.92 + 0.04;\n"
     "}\n"
-    "\n"
-    CRTSIM_GLSL_CRT_STEPS
-    "void main() {\n"
+    "\n" CRTSIM_GLSL_CRT_STEPS "void main() {\n"
     "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
     "    vec2 scuv = curved_uv * 0.96 + vec2(0.023, 0.019);\n"
     "    float x = wobble(curved_uv, gl_FragCoord.y * 1.5);\n"
@@ -148,8 +144,8 @@ crtsim_rect_t crtsim_fixed_screen_rect(int32_t viewport_width, int32_t viewport_
     return r;
 }
 
-void crtsim_fixed_render(crtsim_fixed_t* crt, uint64_t time_us, const void* pixels, int32_t width,
-                         int32_t height, uint32_t modulate, uint32_t clear_colour, float width_scale)
+void crtsim_fixed_render(crtsim_fixed_t* crt, uint64_t time_us, const void* pixels, int32_t width, int32_t height,
+                         uint32_t modulate, uint32_t clear_colour, float width_scale)
 {
     if (!crt || !pixels || width < 1 || height < 1)
         return;

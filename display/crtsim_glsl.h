@@ -10,126 +10,126 @@
 //                  built-in function from 3.30 on, so it cannot be a name
 //                  there).
 
-#define CRTSIM_GLSL_VERTEX_MAIN                         \
-    "void main() {\n"                                   \
-    "    gl_Position = vec4(pos.x, pos.y, 0.0, 1.0);\n" \
-    "    uv = vec2(pos.z, pos.w);\n"                    \
+#define CRTSIM_GLSL_VERTEX_MAIN                                                                                        \
+    "void main() {\n"                                                                                                  \
+    "    gl_Position = vec4(pos.x, pos.y, 0.0, 1.0);\n"                                                                \
+    "    uv = vec2(pos.z, pos.w);\n"                                                                                   \
     "}\n"
 
 // Nine-tap Gaussian along `blur` (one texel across or down, times a scale).
-#define CRTSIM_GLSL_BLUR                                                                                   \
-    "uniform vec2 blur;\n"                                                                                 \
-    "uniform sampler2D BLUR_SOURCE;\n"                                                                     \
-    "void main() {\n"                                                                                      \
-    "    FRAG_COLOR = 0.2270270270 * SAMPLE2D(BLUR_SOURCE, uv)\n"                                          \
-    "        + 0.1945945946 * (SAMPLE2D(BLUR_SOURCE, uv - blur) + SAMPLE2D(BLUR_SOURCE, uv + blur))\n"     \
-    "        + 0.1216216216 * (SAMPLE2D(BLUR_SOURCE, uv - 2.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 2.0 * blur))\n" \
-    "        + 0.0540540541 * (SAMPLE2D(BLUR_SOURCE, uv - 3.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 3.0 * blur))\n" \
-    "        + 0.0162162162 * (SAMPLE2D(BLUR_SOURCE, uv - 4.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 4.0 * blur));\n" \
+#define CRTSIM_GLSL_BLUR                                                                                               \
+    "uniform vec2 blur;\n"                                                                                             \
+    "uniform sampler2D BLUR_SOURCE;\n"                                                                                 \
+    "void main() {\n"                                                                                                  \
+    "    FRAG_COLOR = 0.2270270270 * SAMPLE2D(BLUR_SOURCE, uv)\n"                                                      \
+    "        + 0.1945945946 * (SAMPLE2D(BLUR_SOURCE, uv - blur) + SAMPLE2D(BLUR_SOURCE, uv + blur))\n"                 \
+    "        + 0.1216216216 * (SAMPLE2D(BLUR_SOURCE, uv - 2.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 2.0 * blur))\n"     \
+    "        + 0.0540540541 * (SAMPLE2D(BLUR_SOURCE, uv - 3.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 3.0 * blur))\n"     \
+    "        + 0.0162162162 * (SAMPLE2D(BLUR_SOURCE, uv - 4.0 * blur) + SAMPLE2D(BLUR_SOURCE, uv + 4.0 * blur));\n"    \
     "}\n"
 
 // The brighter of the new picture and `keep` (a GLSL float literal) of the
 // old one: the persistence and glow passes.
-#define CRTSIM_GLSL_KEEP_BRIGHTER(keep)                                                     \
-    "uniform sampler2D tex0;\n"                                                             \
-    "uniform sampler2D tex1;\n"                                                             \
-    "uniform float modulate;\n"                                                             \
-    "void main() {\n"                                                                       \
-    "    FRAG_COLOR = max(SAMPLE2D(tex0, uv) * modulate, SAMPLE2D(tex1, uv) * " keep ");\n" \
+#define CRTSIM_GLSL_KEEP_BRIGHTER(keep)                                                                                \
+    "uniform sampler2D tex0;\n"                                                                                        \
+    "uniform sampler2D tex1;\n"                                                                                        \
+    "uniform float modulate;\n"                                                                                        \
+    "void main() {\n"                                                                                                  \
+    "    FRAG_COLOR = max(SAMPLE2D(tex0, uv) * modulate, SAMPLE2D(tex1, uv) * " keep ");\n"                            \
     "}\n"
 
-#define CRTSIM_GLSL_COPY                    \
-    "uniform sampler2D tex0;\n"             \
-    "void main() {\n"                       \
-    "    FRAG_COLOR = SAMPLE2D(tex0, uv);\n" \
+#define CRTSIM_GLSL_COPY                                                                                               \
+    "uniform sampler2D tex0;\n"                                                                                        \
+    "void main() {\n"                                                                                                  \
+    "    FRAG_COLOR = SAMPLE2D(tex0, uv);\n"                                                                           \
     "}\n"
 
 // The crt program: its inputs, then (after the emulator's own tsample and
 // curve) the steps both tubes take, with their differences as arguments.
-#define CRTSIM_GLSL_CRT_UNIFORMS            \
-    "uniform sampler2D backbuffer;\n"       \
-    "uniform sampler2D blurbuffer;\n"       \
-    "uniform sampler2D frametexture;\n"     \
-    "uniform float use_frame;\n"            \
-    "uniform float time;\n"                 \
-    "uniform vec2 resolution;\n"            \
-    "uniform vec3 modulate;\n"              \
+#define CRTSIM_GLSL_CRT_UNIFORMS                                                                                       \
+    "uniform sampler2D backbuffer;\n"                                                                                  \
+    "uniform sampler2D blurbuffer;\n"                                                                                  \
+    "uniform sampler2D frametexture;\n"                                                                                \
+    "uniform float use_frame;\n"                                                                                       \
+    "uniform float time;\n"                                                                                            \
+    "uniform vec2 resolution;\n"                                                                                       \
+    "uniform vec3 modulate;\n"                                                                                         \
     "\n"
 
-#define CRTSIM_GLSL_CRT_STEPS                                                                              \
-    "vec3 filmic(vec3 v) {\n"                                                                              \
-    "    vec3 t = max(vec3(0.0), v - 0.004);\n"                                                            \
-    "    return t * (6.2 * t + 0.5) / (t * (6.2 * t + 1.7) + 0.06);\n"                                     \
-    "}\n"                                                                                                  \
-    "float rand(vec2 co) {\n"                                                                              \
-    "    return fract(sin(co.x * 12.9898 + co.y * 78.233) * 43758.5453);\n"                                \
-    "}\n"                                                                                                  \
-    "\n"                                                                                                   \
-    "// Sideways wobble of the picture; line_phase gives the ripple from line to line.\n"                 \
-    "float wobble(vec2 curved_uv, float line_phase) {\n"                                                   \
-    "    float x = sin(0.1 * time + 13.0 * curved_uv.y) * sin(0.23 * time + 19.0 * curved_uv.y)\n"        \
-    "        * sin(0.3 + 0.11 * time + 23.0 * curved_uv.y) * 0.0012;\n"                                    \
-    "    x = x + 0.25 * sin(line_phase) / resolution.x;\n"                                                 \
-    "    return x * 0.2;\n"                                                                                \
-    "}\n"                                                                                                  \
-    "\n"                                                                                                   \
-    "// Each channel from its own spot of the picture around at, shifted by x.\n"                         \
-    "vec3 picture(vec2 at, float x, vec2 red, vec2 green, vec2 blue) {\n"                                  \
-    "    vec3 col;\n"                                                                                      \
-    "    col.r = tsample(backbuffer, vec2(at.x + x + red.x, at.y + red.y)).r + 0.02;\n"                    \
-    "    col.g = tsample(backbuffer, vec2(at.x + x + green.x, at.y + green.y)).g + 0.02;\n"                \
-    "    col.b = tsample(backbuffer, vec2(at.x + x + blue.x, at.y + blue.y)).b + 0.02;\n"                  \
-    "    return col;\n"                                                                                    \
-    "}\n"                                                                                                  \
-    "\n"                                                                                                   \
-    "// Three drifting copies of the blurred picture around at, stronger where col is bright.\n"          \
-    "vec3 ghosts(vec3 col, float x, vec2 curved_uv, vec2 at, float strength, vec3 reach) {\n"              \
-    "    float L = clamp(0.299 * col.r + 0.587 * col.g + 0.114 * col.b, 0.0, 1.0);\n"                      \
-    "    float i = 0.85 * L * L + 0.15;\n"                                                                 \
-    "    vec3 r = tsample(blurbuffer, vec2(x - 0.014, -0.027) * reach.x\n"                                 \
-    "        + 0.007 * vec2(0.35 * sin(1.0 / 7.0 + 15.0 * curved_uv.y + 0.9 * time),\n"                   \
-    "                       0.35 * sin(2.0 / 7.0 + 10.0 * curved_uv.y + 1.37 * time))\n"                   \
-    "        + vec2(at.x + 0.001, at.y + 0.001)) * vec3(0.5, 0.25, 0.25);\n"                               \
-    "    vec3 gr = tsample(blurbuffer, vec2(x - 0.019, -0.020) * reach.y\n"                                \
-    "        + 0.007 * vec2(0.35 * cos(1.0 / 9.0 + 15.0 * curved_uv.y + 0.5 * time),\n"                    \
-    "                       0.35 * sin(2.0 / 9.0 + 10.0 * curved_uv.y + 1.50 * time))\n"                   \
-    "        + vec2(at.x, at.y - 0.002)) * vec3(0.25, 0.5, 0.25);\n"                                       \
-    "    vec3 b = tsample(blurbuffer, vec2(x - 0.017, -0.003) * reach.z\n"                                 \
-    "        + 0.007 * vec2(0.35 * sin(2.0 / 3.0 + 15.0 * curved_uv.y + 0.7 * time),\n"                   \
-    "                       0.35 * cos(2.0 / 3.0 + 10.0 * curved_uv.y + 1.63 * time))\n"                   \
-    "        + vec2(at.x - 0.002, at.y)) * vec3(0.25, 0.25, 0.5);\n"                                       \
-    "    vec3 rc = clamp(3.0 * r, 0.0, 1.0);\n"                                                            \
-    "    vec3 gc = clamp(3.0 * gr, 0.0, 1.0);\n"                                                           \
-    "    vec3 bc = clamp(3.0 * b, 0.0, 1.0);\n"                                                            \
-    "    return col + strength * (1.0 - 0.299) * rc * rc * i + strength * (1.0 - 0.587) * gc * gc * i\n"  \
-    "        + strength * (1.0 - 0.114) * bc * bc * i;\n"                                                  \
-    "}\n"                                                                                                  \
-    "\n"                                                                                                   \
-    "// Level curve, vignette, scanlines (moved by scan_roll), shadow mask, tone map,\n"                  \
-    "// noise and flicker; black outside the curved picture.\n"                                            \
-    "vec3 tube(vec3 col, vec2 curved_uv, float scan_roll) {\n"                                             \
-    "    col = col * vec3(0.95, 1.05, 0.95);\n"                                                            \
-    "    vec3 c2 = col * col;\n"                                                                           \
-    "    col = clamp(1.3 * col + 0.75 * c2 + 1.25 * c2 * c2 * col, 0.0, 10.0);\n"                          \
-    "\n"                                                                                                   \
-    "    float v = 0.1 + 16.0 * curved_uv.x * curved_uv.y * (1.0 - curved_uv.x) * (1.0 - curved_uv.y);\n"  \
-    "    col = col * 1.3 * sqrt(v);\n"                                                                     \
-    "\n"                                                                                                   \
-    "    float s = clamp(0.35 + 0.18 * sin(scan_roll + curved_uv.y * resolution.y * 1.5), 0.0, 1.0);\n"   \
-    "    col = col * pow(s, 0.9);\n"                                                                       \
-    "\n"                                                                                                   \
-    "    col = col * (1.0 - 0.23 * clamp(mod(gl_FragCoord.x, 3.0) / 2.0, 0.0, 1.0));\n"                    \
-    "\n"                                                                                                   \
-    "    col = filmic(col);\n"                                                                             \
-    "\n"                                                                                                   \
-    "    vec2 seed = curved_uv * resolution;\n"                                                            \
-    "    col = col - 0.015 * pow(vec3(rand(seed + time), rand(seed + 2.0 * time), rand(seed + 3.0 * time)),\n" \
-    "                            vec3(1.5));\n"                                                            \
-    "\n"                                                                                                   \
-    "    col = col * (1.0 - 0.004 * (0.5 * sin(50.0 * time + 2.0 * curved_uv.y) + 0.5));\n"                \
-    "\n"                                                                                                   \
-    "    if (curved_uv.x < 0.0 || curved_uv.x > 1.0 || curved_uv.y < 0.0 || curved_uv.y > 1.0)\n"         \
-    "        col = vec3(0.0);\n"                                                                           \
-    "    return col;\n"                                                                                    \
-    "}\n"                                                                                                  \
+#define CRTSIM_GLSL_CRT_STEPS                                                                                          \
+    "vec3 filmic(vec3 v) {\n"                                                                                          \
+    "    vec3 t = max(vec3(0.0), v - 0.004);\n"                                                                        \
+    "    return t * (6.2 * t + 0.5) / (t * (6.2 * t + 1.7) + 0.06);\n"                                                 \
+    "}\n"                                                                                                              \
+    "float rand(vec2 co) {\n"                                                                                          \
+    "    return fract(sin(co.x * 12.9898 + co.y * 78.233) * 43758.5453);\n"                                            \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// Sideways wobble of the picture; line_phase gives the ripple from line to line.\n"                              \
+    "float wobble(vec2 curved_uv, float line_phase) {\n"                                                               \
+    "    float x = sin(0.1 * time + 13.0 * curved_uv.y) * sin(0.23 * time + 19.0 * curved_uv.y)\n"                     \
+    "        * sin(0.3 + 0.11 * time + 23.0 * curved_uv.y) * 0.0012;\n"                                                \
+    "    x = x + 0.25 * sin(line_phase) / resolution.x;\n"                                                             \
+    "    return x * 0.2;\n"                                                                                            \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// Each channel from its own spot of the picture around at, shifted by x.\n"                                      \
+    "vec3 picture(vec2 at, float x, vec2 red, vec2 green, vec2 blue) {\n"                                              \
+    "    vec3 col;\n"                                                                                                  \
+    "    col.r = tsample(backbuffer, vec2(at.x + x + red.x, at.y + red.y)).r + 0.02;\n"                                \
+    "    col.g = tsample(backbuffer, vec2(at.x + x + green.x, at.y + green.y)).g + 0.02;\n"                            \
+    "    col.b = tsample(backbuffer, vec2(at.x + x + blue.x, at.y + blue.y)).b + 0.02;\n"                              \
+    "    return col;\n"                                                                                                \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// Three drifting copies of the blurred picture around at, stronger where col is bright.\n"                       \
+    "vec3 ghosts(vec3 col, float x, vec2 curved_uv, vec2 at, float strength, vec3 reach) {\n"                          \
+    "    float L = clamp(0.299 * col.r + 0.587 * col.g + 0.114 * col.b, 0.0, 1.0);\n"                                  \
+    "    float i = 0.85 * L * L + 0.15;\n"                                                                             \
+    "    vec3 r = tsample(blurbuffer, vec2(x - 0.014, -0.027) * reach.x\n"                                             \
+    "        + 0.007 * vec2(0.35 * sin(1.0 / 7.0 + 15.0 * curved_uv.y + 0.9 * time),\n"                                \
+    "                       0.35 * sin(2.0 / 7.0 + 10.0 * curved_uv.y + 1.37 * time))\n"                               \
+    "        + vec2(at.x + 0.001, at.y + 0.001)) * vec3(0.5, 0.25, 0.25);\n"                                           \
+    "    vec3 gr = tsample(blurbuffer, vec2(x - 0.019, -0.020) * reach.y\n"                                            \
+    "        + 0.007 * vec2(0.35 * cos(1.0 / 9.0 + 15.0 * curved_uv.y + 0.5 * time),\n"                                \
+    "                       0.35 * sin(2.0 / 9.0 + 10.0 * curved_uv.y + 1.50 * time))\n"                               \
+    "        + vec2(at.x, at.y - 0.002)) * vec3(0.25, 0.5, 0.25);\n"                                                   \
+    "    vec3 b = tsample(blurbuffer, vec2(x - 0.017, -0.003) * reach.z\n"                                             \
+    "        + 0.007 * vec2(0.35 * sin(2.0 / 3.0 + 15.0 * curved_uv.y + 0.7 * time),\n"                                \
+    "                       0.35 * cos(2.0 / 3.0 + 10.0 * curved_uv.y + 1.63 * time))\n"                               \
+    "        + vec2(at.x - 0.002, at.y)) * vec3(0.25, 0.25, 0.5);\n"                                                   \
+    "    vec3 rc = clamp(3.0 * r, 0.0, 1.0);\n"                                                                        \
+    "    vec3 gc = clamp(3.0 * gr, 0.0, 1.0);\n"                                                                       \
+    "    vec3 bc = clamp(3.0 * b, 0.0, 1.0);\n"                                                                        \
+    "    return col + strength * (1.0 - 0.299) * rc * rc * i + strength * (1.0 - 0.587) * gc * gc * i\n"               \
+    "        + strength * (1.0 - 0.114) * bc * bc * i;\n"                                                              \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// Level curve, vignette, scanlines (moved by scan_roll), shadow mask, tone map,\n"                               \
+    "// noise and flicker; black outside the curved picture.\n"                                                        \
+    "vec3 tube(vec3 col, vec2 curved_uv, float scan_roll) {\n"                                                         \
+    "    col = col * vec3(0.95, 1.05, 0.95);\n"                                                                        \
+    "    vec3 c2 = col * col;\n"                                                                                       \
+    "    col = clamp(1.3 * col + 0.75 * c2 + 1.25 * c2 * c2 * col, 0.0, 10.0);\n"                                      \
+    "\n"                                                                                                               \
+    "    float v = 0.1 + 16.0 * curved_uv.x * curved_uv.y * (1.0 - curved_uv.x) * (1.0 - curved_uv.y);\n"              \
+    "    col = col * 1.3 * sqrt(v);\n"                                                                                 \
+    "\n"                                                                                                               \
+    "    float s = clamp(0.35 + 0.18 * sin(scan_roll + curved_uv.y * resolution.y * 1.5), 0.0, 1.0);\n"                \
+    "    col = col * pow(s, 0.9);\n"                                                                                   \
+    "\n"                                                                                                               \
+    "    col = col * (1.0 - 0.23 * clamp(mod(gl_FragCoord.x, 3.0) / 2.0, 0.0, 1.0));\n"                                \
+    "\n"                                                                                                               \
+    "    col = filmic(col);\n"                                                                                         \
+    "\n"                                                                                                               \
+    "    vec2 seed = curved_uv * resolution;\n"                                                                        \
+    "    col = col - 0.015 * pow(vec3(rand(seed + time), rand(seed + 2.0 * time), rand(seed + 3.0 * time)),\n"         \
+    "                            vec3(1.5));\n"                                                                        \
+    "\n"                                                                                                               \
+    "    col = col * (1.0 - 0.004 * (0.5 * sin(50.0 * time + 2.0 * curved_uv.y) + 0.5));\n"                            \
+    "\n"                                                                                                               \
+    "    if (curved_uv.x < 0.0 || curved_uv.x > 1.0 || curved_uv.y < 0.0 || curved_uv.y > 1.0)\n"                      \
+    "        col = vec3(0.0);\n"                                                                                       \
+    "    return col;\n"                                                                                                \
+    "}\n"                                                                                                              \
     "\n"

@@ -38,8 +38,8 @@ static bool crtsim_decode_pass(uint8_t* pixels, const uint8_t* stream, size_t si
     return whole;
 }
 
-bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_t grey_size,
-                              const uint8_t* alpha_runs, size_t alpha_size)
+bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_t grey_size, const uint8_t* alpha_runs,
+                              size_t alpha_size)
 {
     uint8_t* pixels = (uint8_t*)destination;
     if (!pixels)

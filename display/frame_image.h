@@ -23,8 +23,8 @@ enum { CRTSIM_RUNS_HEADER = 8 };
 // rest as it was. Returns false when a stream is shorter than its header
 // says (what it holds is still decoded), has no header at all, or there is
 // no destination.
-bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_t grey_size,
-                              const uint8_t* alpha_runs, size_t alpha_size);
+bool crtsim_decode_frame_runs(void* destination, const uint8_t* grey_runs, size_t grey_size, const uint8_t* alpha_runs,
+                              size_t alpha_size);
 
 // The compiled-in run-length frame (library crtsim_frame_rle).
 extern const uint8_t crtsim_frame_grey_runs[];

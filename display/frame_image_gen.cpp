@@ -33,8 +33,7 @@ static float frame_gen_clamp01(float v)
 }
 
 // Distance (in pixels, negative inside) from a rounded rectangle's edge.
-static float frame_gen_box_distance(float x, float y, float left, float top, float right, float bottom,
-                                    float radius)
+static float frame_gen_box_distance(float x, float y, float left, float top, float right, float bottom, float radius)
 {
     float cx = (left + right) * 0.5f;
     float cy = (top + bottom) * 0.5f;
@@ -71,7 +70,7 @@ static bytes_t frame_gen_test_grey(void)
             // Shading bands by row keep the runs long.
             int grey = 56 + (y / 64) * 3;
             if (d > 0 && d < 14)
-                grey = 120 - (int)d * 4;  // bevel around the tube
+                grey = 120 - (int)d * 4; // bevel around the tube
             float alpha = frame_gen_clamp01((d + 6.0f) / 10.0f);
             uint8_t* p = &img[((size_t)y * CRTSIM_FRAME_SIZE + x) * 4];
             p[0] = p[1] = p[2] = (uint8_t)grey;
@@ -91,7 +90,7 @@ static bytes_t frame_gen_test_colour(void)
             int grain = (y / 8) % 3;
             uint8_t r = (uint8_t)(112 + grain * 6), g = (uint8_t)(70 + grain * 4), b = (uint8_t)(38 + grain * 2);
             if (d < 24) {
-                r = g = b = 20;  // bezel
+                r = g = b = 20; // bezel
             }
             float alpha = frame_gen_clamp01((d + 6.0f) / 10.0f);
             uint8_t* p = &img[((size_t)y * CRTSIM_FRAME_SIZE + x) * 4];

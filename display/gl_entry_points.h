@@ -7,50 +7,50 @@
 // cannot drift apart.
 #include "display/gl_api.h"
 
-#define GL_PRESENTER_ENTRY_POINTS(GL_ENTRY)                                                          \
-    GL_ENTRY(GLuint, CreateShader, (GLenum))                                                         \
-    GL_ENTRY(void, ShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))              \
-    GL_ENTRY(void, CompileShader, (GLuint))                                                          \
-    GL_ENTRY(void, GetShaderiv, (GLuint, GLenum, GLint*))                                            \
-    GL_ENTRY(GLuint, CreateProgram, (void))                                                          \
-    GL_ENTRY(void, AttachShader, (GLuint, GLuint))                                                   \
-    GL_ENTRY(void, BindAttribLocation, (GLuint, GLuint, const GLchar*))                              \
-    GL_ENTRY(void, LinkProgram, (GLuint))                                                            \
-    GL_ENTRY(void, GetProgramiv, (GLuint, GLenum, GLint*))                                           \
-    GL_ENTRY(void, GenBuffers, (GLsizei, GLuint*))                                                   \
-    GL_ENTRY(void, BindBuffer, (GLenum, GLuint))                                                     \
-    GL_ENTRY(void, EnableVertexAttribArray, (GLuint))                                                \
-    GL_ENTRY(void, VertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))    \
-    GL_ENTRY(void, GenTextures, (GLsizei, GLuint*))                                                  \
-    GL_ENTRY(void, Enable, (GLenum))                                                                 \
-    GL_ENTRY(void, ActiveTexture, (GLenum))                                                          \
-    GL_ENTRY(void, BindTexture, (GLenum, GLuint))                                                    \
-    GL_ENTRY(void, TexParameteri, (GLenum, GLenum, GLint))                                           \
-    GL_ENTRY(void, DeleteBuffers, (GLsizei, const GLuint*))                                          \
-    GL_ENTRY(void, DeleteTextures, (GLsizei, const GLuint*))                                         \
-    GL_ENTRY(void, BufferData, (GLenum, GLsizeiptr, const void*, GLenum))                            \
-    GL_ENTRY(void, UseProgram, (GLuint))                                                             \
-    GL_ENTRY(void, Uniform1i, (GLint, GLint))                                                        \
-    GL_ENTRY(void, Uniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                    \
-    GL_ENTRY(GLint, GetUniformLocation, (GLuint, const GLchar*))                                     \
-    GL_ENTRY(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
-    GL_ENTRY(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                 \
-    GL_ENTRY(void, Clear, (GLbitfield))                                                              \
-    GL_ENTRY(void, DrawArrays, (GLenum, GLint, GLsizei))                                             \
-    GL_ENTRY(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                                       \
-    GL_ENTRY(void, DeleteShader, (GLuint))                                                           \
+#define GL_PRESENTER_ENTRY_POINTS(GL_ENTRY)                                                                            \
+    GL_ENTRY(GLuint, CreateShader, (GLenum))                                                                           \
+    GL_ENTRY(void, ShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                                \
+    GL_ENTRY(void, CompileShader, (GLuint))                                                                            \
+    GL_ENTRY(void, GetShaderiv, (GLuint, GLenum, GLint*))                                                              \
+    GL_ENTRY(GLuint, CreateProgram, (void))                                                                            \
+    GL_ENTRY(void, AttachShader, (GLuint, GLuint))                                                                     \
+    GL_ENTRY(void, BindAttribLocation, (GLuint, GLuint, const GLchar*))                                                \
+    GL_ENTRY(void, LinkProgram, (GLuint))                                                                              \
+    GL_ENTRY(void, GetProgramiv, (GLuint, GLenum, GLint*))                                                             \
+    GL_ENTRY(void, GenBuffers, (GLsizei, GLuint*))                                                                     \
+    GL_ENTRY(void, BindBuffer, (GLenum, GLuint))                                                                       \
+    GL_ENTRY(void, EnableVertexAttribArray, (GLuint))                                                                  \
+    GL_ENTRY(void, VertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                      \
+    GL_ENTRY(void, GenTextures, (GLsizei, GLuint*))                                                                    \
+    GL_ENTRY(void, Enable, (GLenum))                                                                                   \
+    GL_ENTRY(void, ActiveTexture, (GLenum))                                                                            \
+    GL_ENTRY(void, BindTexture, (GLenum, GLuint))                                                                      \
+    GL_ENTRY(void, TexParameteri, (GLenum, GLenum, GLint))                                                             \
+    GL_ENTRY(void, DeleteBuffers, (GLsizei, const GLuint*))                                                            \
+    GL_ENTRY(void, DeleteTextures, (GLsizei, const GLuint*))                                                           \
+    GL_ENTRY(void, BufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                              \
+    GL_ENTRY(void, UseProgram, (GLuint))                                                                               \
+    GL_ENTRY(void, Uniform1i, (GLint, GLint))                                                                          \
+    GL_ENTRY(void, Uniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                                      \
+    GL_ENTRY(GLint, GetUniformLocation, (GLuint, const GLchar*))                                                       \
+    GL_ENTRY(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))           \
+    GL_ENTRY(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                                   \
+    GL_ENTRY(void, Clear, (GLbitfield))                                                                                \
+    GL_ENTRY(void, DrawArrays, (GLenum, GLint, GLsizei))                                                               \
+    GL_ENTRY(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                                                         \
+    GL_ENTRY(void, DeleteShader, (GLuint))                                                                             \
     GL_ENTRY(void, DeleteProgram, (GLuint))
 
 // What the CRT emulators need beyond the presenter: render targets, the
 // saved viewport, float uniforms and the transparent border.
-#define GL_EMULATOR_ENTRY_POINTS(GL_ENTRY)                                                           \
-    GL_ENTRY(void, TexParameterfv, (GLenum, GLenum, const GLfloat*))                                 \
-    GL_ENTRY(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                     \
-    GL_ENTRY(void, GetIntegerv, (GLenum, GLint*))                                                    \
-    GL_ENTRY(void, GenFramebuffers, (GLsizei, GLuint*))                                              \
-    GL_ENTRY(void, BindFramebuffer, (GLenum, GLuint))                                                \
-    GL_ENTRY(void, Uniform1f, (GLint, GLfloat))                                                      \
-    GL_ENTRY(void, Uniform2f, (GLint, GLfloat, GLfloat))                                             \
+#define GL_EMULATOR_ENTRY_POINTS(GL_ENTRY)                                                                             \
+    GL_ENTRY(void, TexParameterfv, (GLenum, GLenum, const GLfloat*))                                                   \
+    GL_ENTRY(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                                       \
+    GL_ENTRY(void, GetIntegerv, (GLenum, GLint*))                                                                      \
+    GL_ENTRY(void, GenFramebuffers, (GLsizei, GLuint*))                                                                \
+    GL_ENTRY(void, BindFramebuffer, (GLenum, GLuint))                                                                  \
+    GL_ENTRY(void, Uniform1f, (GLint, GLfloat))                                                                        \
+    GL_ENTRY(void, Uniform2f, (GLint, GLfloat, GLfloat))                                                               \
     GL_ENTRY(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))
 
 // One field of a table.
@@ -63,7 +63,7 @@ typedef void* (*gl_entry_lookup)(void* context, const char* name);
 // One step of a table's resolve function, which has `table`, `lookup` and
 // `context` in scope: looks the entry up and, when it is missing, returns
 // its full name so the caller can say which one.
-#define GL_ENTRY_RESOLVE(ret, name, args)                                   \
-    table->name = (ret(GL_APIENTRY*) args)lookup(context, "gl" #name);      \
-    if (!table->name)                                                       \
+#define GL_ENTRY_RESOLVE(ret, name, args)                                                                              \
+    table->name = (ret(GL_APIENTRY*) args)lookup(context, "gl" #name);                                                 \
+    if (!table->name)                                                                                                  \
         return "gl" #name;

@@ -6,14 +6,13 @@ const char* quadview_gl_resolve(quadview_gl_t* table, gl_entry_lookup lookup, vo
     return nullptr;
 }
 
-static const char quadview_vertex_source[] =
-    "#version 120\n"
-    "attribute vec4 pos;\n"
-    "varying vec2 uv;\n"
-    "void main() {\n"
-    "    gl_Position = vec4(pos.x, pos.y, 0.0, 1.0);\n"
-    "    uv = vec2(pos.z, pos.w);\n"
-    "}\n";
+static const char quadview_vertex_source[] = "#version 120\n"
+                                             "attribute vec4 pos;\n"
+                                             "varying vec2 uv;\n"
+                                             "void main() {\n"
+                                             "    gl_Position = vec4(pos.x, pos.y, 0.0, 1.0);\n"
+                                             "    uv = vec2(pos.z, pos.w);\n"
+                                             "}\n";
 
 static const char quadview_fragment_source[] =
     "#version 120\n"
@@ -118,8 +117,8 @@ static float quadview_channel(uint32_t colour, int shift)
     return (float)((colour >> shift) & 0xFF) / 255.0f;
 }
 
-bool quadview_present(quadview_t* view, const void* pixels, int32_t width, int32_t height,
-                      uint32_t modulate, uint32_t clear_colour)
+bool quadview_present(quadview_t* view, const void* pixels, int32_t width, int32_t height, uint32_t modulate,
+                      uint32_t clear_colour)
 {
     if (width < 1 || height < 1 || view->window_width < 1 || view->window_height < 1)
         return true; // nothing sensible to draw; callers never pass an empty buffer
@@ -128,10 +127,7 @@ bool quadview_present(quadview_t* view, const void* pixels, int32_t width, int32
     const float x0 = r.x0 / W * 2.0f - 1.0f, x1 = r.x1 / W * 2.0f - 1.0f;
     const float y0 = r.y0 / H * 2.0f - 1.0f, y1 = r.y1 / H * 2.0f - 1.0f;
     const float vertices[16] = {
-        x0, y0, 0.0f, 1.0f,
-        x1, y0, 1.0f, 1.0f,
-        x1, y1, 1.0f, 0.0f,
-        x0, y1, 0.0f, 0.0f,
+        x0, y0, 0.0f, 1.0f, x1, y0, 1.0f, 1.0f, x1, y1, 1.0f, 0.0f, x0, y1, 0.0f, 0.0f,
     };
 
     view->gl.BindBuffer(GL_ARRAY_BUFFER, view->vertex_buffer);

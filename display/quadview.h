@@ -33,8 +33,8 @@ typedef struct quadview_rect_t {
     float scale;
 } quadview_rect_t;
 
-quadview_rect_t quadview_fit(int32_t scale_mode, int32_t window_width, int32_t window_height,
-                             int32_t buffer_width, int32_t buffer_height);
+quadview_rect_t quadview_fit(int32_t scale_mode, int32_t window_width, int32_t window_height, int32_t buffer_width,
+                             int32_t buffer_height);
 
 // Looks up every entry point of the table in list order and stops at the
 // first one lookup cannot find: returns its full name ("glCreateShader"), or
@@ -45,5 +45,5 @@ bool quadview_create(quadview_t* view, int32_t scale_mode, int32_t window_width,
 bool quadview_destroy(quadview_t* view);
 void quadview_resize(quadview_t* view, int32_t window_width, int32_t window_height);
 void quadview_set_scale_mode(quadview_t* view, int32_t scale_mode);
-bool quadview_present(quadview_t* view, const void* pixels, int32_t width, int32_t height,
-                      uint32_t modulate, uint32_t clear_colour);
+bool quadview_present(quadview_t* view, const void* pixels, int32_t width, int32_t height, uint32_t modulate,
+                      uint32_t clear_colour);

@@ -1,7 +1,7 @@
 #include "display/quadview.h"
 
-quadview_rect_t quadview_fit(int32_t scale_mode, int32_t window_width, int32_t window_height,
-                             int32_t buffer_width, int32_t buffer_height)
+quadview_rect_t quadview_fit(int32_t scale_mode, int32_t window_width, int32_t window_height, int32_t buffer_width,
+                             int32_t buffer_height)
 {
     quadview_rect_t r = {0, 0, 0, 0, 0};
     if (buffer_width <= 0 || buffer_height <= 0)

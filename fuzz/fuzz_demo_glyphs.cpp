@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < (size_t)width * (size_t)height; i++)
         pixels[i] = data[2 + i] == 0xFF ? 0xFFFF00FFu : 0xFF000000u | data[2 + i] * 0x010101u;
     demo_glyph_t glyphs[DEMO_GLYPHS];
-    const int32_t found = demo_cut_glyphs(demo_image_t{pixels, width, height, -1}, glyphs);
+    const int32_t found = demo_cut_glyphs(demo_image_t {pixels, width, height, -1}, glyphs);
     for (int32_t i = 0; i < found; i++) {
         const demo_image_t glyph = glyphs[i].image;
         if (glyph.pixels && glyph.width * glyph.height > 0) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!scene) {
         scene = (demo_scene_t*)calloc(1, sizeof *scene);
         demo_scene_setup(scene); // no resources linked: every picture starts empty
-        scene->delay = -1.0f; // the slideshow fades in at once
+        scene->delay = -1.0f;    // the slideshow fades in at once
     }
     demo_image_t image = demo_decode_image(data, (uint32_t)(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), 127);
     if (!image.pixels)
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every frame maps the whole picture onto the logo's rectangle.
     for (int i = 0; i < 4; i++)
         demo_scene_frame(scene);
-    scene->logo = demo_image_t{NULL, 0, 0, -1};
+    scene->logo = demo_image_t {NULL, 0, 0, -1};
     memset(scene->photos, 0, sizeof scene->photos);
     demo_free_image(&image);
     return 0;

@@ -37,8 +37,8 @@ frame_pacer_t* frame_pacer_create_with(const frame_pacer_clock_t* clock)
 
 frame_pacer_t* frame_pacer_create(void)
 {
-    frame_pacer_clock_t clock = {frame_pacer_system_counter, frame_pacer_system_frequency,
-                                 frame_pacer_system_wait, nullptr};
+    frame_pacer_clock_t clock = {frame_pacer_system_counter, frame_pacer_system_frequency, frame_pacer_system_wait,
+                                 nullptr};
     frame_pacer_t* pacer = frame_pacer_create_with(&clock);
     if (!pacer)
         return nullptr;

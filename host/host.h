@@ -77,8 +77,8 @@ int32_t host_key_from_vk(host_t* host, int32_t vk);
 // Window and display modes.
 void host_set_fullscreen(host_t* host, int32_t on);
 void host_set_scale_mode(host_t* host, int32_t mode);
-void host_set_pointer_image(host_t* host, int32_t width, int32_t height, const uint32_t* pixels,
-                            int32_t hot_x, int32_t hot_y);
+void host_set_pointer_image(host_t* host, int32_t width, int32_t height, const uint32_t* pixels, int32_t hot_x,
+                            int32_t hot_y);
 void host_set_title(host_t* host, const char* text);
 void host_set_pointer_pos(host_t* host, int32_t x, int32_t y);
 int32_t host_pointer_x(host_t* host);

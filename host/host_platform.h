@@ -39,10 +39,9 @@ void host_platform_client_size(host_t* host, int32_t* width, int32_t* height);
 void host_platform_message_box(const char* caption, const char* text);
 
 // Geometry helpers of the core (host_geometry.cpp), shared with backends.
-void host_windowed_placement(int32_t monitor_width, int32_t monitor_height, int32_t* x, int32_t* y,
-                             int32_t* width, int32_t* height);
-bool host_add_monitor(host_t* host, const char* name, int32_t left, int32_t top, int32_t width,
-                      int32_t height);
+void host_windowed_placement(int32_t monitor_width, int32_t monitor_height, int32_t* x, int32_t* y, int32_t* width,
+                             int32_t* height);
+bool host_add_monitor(host_t* host, const char* name, int32_t left, int32_t top, int32_t width, int32_t height);
 void host_fit_window_to_pixels(int32_t scale_mode, int32_t area_width, int32_t area_height, int32_t buffer_width,
                                int32_t buffer_height, int32_t* x, int32_t* y);
 void host_fit_pixels_to_window(int32_t scale_mode, int32_t area_width, int32_t area_height, int32_t buffer_width,

@@ -14,8 +14,8 @@ static void host_log_time(const char* format)
 #else
     localtime_r(&now, &local);
 #endif
-    host_logf(HOST_LOG_INFO, format, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900,
-              local.tm_mon + 1, local.tm_mday);
+    host_logf(HOST_LOG_INFO, format, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900, local.tm_mon + 1,
+              local.tm_mday);
 }
 
 typedef struct host_gl_lookups_t {
@@ -153,8 +153,23 @@ void host_fatal(const char* message)
     host_end_process(host_sound_open_host(), 255);
 }
 
-const char* host_exe_path(host_t* host) { return host->exe_path; }
-const char* host_documents_dir(host_t* host) { return host->documents_dir; }
-const char* host_shared_data_dir(host_t* host) { return host->shared_data_dir; }
-const char* host_command_line(host_t* host) { return host->command_line ? host->command_line : ""; }
-void host_cancel_quit(host_t* host) { host->quit_requested = 0; }
+const char* host_exe_path(host_t* host)
+{
+    return host->exe_path;
+}
+const char* host_documents_dir(host_t* host)
+{
+    return host->documents_dir;
+}
+const char* host_shared_data_dir(host_t* host)
+{
+    return host->shared_data_dir;
+}
+const char* host_command_line(host_t* host)
+{
+    return host->command_line ? host->command_line : "";
+}
+void host_cancel_quit(host_t* host)
+{
+    host->quit_requested = 0;
+}

@@ -17,7 +17,7 @@ typedef void (*host_sound_callback)(int16_t* samples, int32_t frames, void* user
 
 enum {
     HOST_SOUND_RATE = 44100,
-    HOST_SOUND_FRAME_BYTES = 4, // one left and one right 16-bit sample
+    HOST_SOUND_FRAME_BYTES = 4,  // one left and one right 16-bit sample
     HOST_SOUND_SILENCE = -10000, // volume in hundredths of a decibel
     // The longest a program waits for its sound device to let go when it
     // ends; the user sees the window hang on for that long at worst.
@@ -56,8 +56,8 @@ typedef struct host_sound_device_ops_t {
     int32_t (*buffer_position)(void* buffer, int32_t* play_bytes);
     // Gives access to `bytes` bytes at `offset`: one area, or two when the
     // range runs past the end (the second then starts at the buffer's start).
-    int32_t (*buffer_lock)(void* buffer, int32_t offset, int32_t bytes, void** area1, int32_t* bytes1,
-                           void** area2, int32_t* bytes2);
+    int32_t (*buffer_lock)(void* buffer, int32_t offset, int32_t bytes, void** area1, int32_t* bytes1, void** area2,
+                           int32_t* bytes2);
     int32_t (*buffer_unlock)(void* buffer, void* area1, int32_t bytes1, void* area2, int32_t bytes2);
     int32_t (*buffer_restore)(void* buffer);
     // Hundredths of a decibel, 0 = unattenuated, -10000 = silence.
@@ -67,22 +67,22 @@ typedef struct host_sound_device_ops_t {
 // The sound part of host_t. Two threads touch it: the application's thread
 // (open, volume, teardown) and the mixing thread (fills).
 typedef struct host_sound_t {
-    sys_signal_t signals[2];              // raised at offset 0 and at the middle
-    const host_sound_device_ops_t* ops;   // the device's operations, or null
-    void* device;                         // null while sound is disabled
-    void* buffer;                         // null while no stream is open
-    sys_thread_t mixing_thread;           // null while no thread runs
-    volatile int32_t mixing_stop;         // 1 tells the mixing thread to end
-    volatile int32_t device_failed;       // set by the mixing thread on lock/unlock failure
-    int32_t stream_frames;                // buffer length in frames, 0 = no stream
-    int32_t stream_volume;                // last volume handed to the buffer
-    host_sound_callback stream_callback;  // guarded by fill_lock
-    void* stream_user;                    // guarded by fill_lock
-    sys_mutex_t fill_lock;                // held for the whole of each fill
+    sys_signal_t signals[2];             // raised at offset 0 and at the middle
+    const host_sound_device_ops_t* ops;  // the device's operations, or null
+    void* device;                        // null while sound is disabled
+    void* buffer;                        // null while no stream is open
+    sys_thread_t mixing_thread;          // null while no thread runs
+    volatile int32_t mixing_stop;        // 1 tells the mixing thread to end
+    volatile int32_t device_failed;      // set by the mixing thread on lock/unlock failure
+    int32_t stream_frames;               // buffer length in frames, 0 = no stream
+    int32_t stream_volume;               // last volume handed to the buffer
+    host_sound_callback stream_callback; // guarded by fill_lock
+    void* stream_user;                   // guarded by fill_lock
+    sys_mutex_t fill_lock;               // held for the whole of each fill
     int32_t fill_lock_ready;
     // Written by the mixing thread, over every stream of this device.
-    volatile int32_t fills;               // halves refilled
-    volatile int32_t late_fills;          // refills that came too late to be heard
+    volatile int32_t fills;      // halves refilled
+    volatile int32_t late_fills; // refills that came too late to be heard
 } host_sound_t;
 
 // Opens the platform's sound device while host_run builds the host (failures only log).

@@ -11,7 +11,7 @@
 
 int32_t sys_queue_init(sys_queue_t* queue, int32_t capacity, int32_t* storage, int32_t initial_count)
 {
-    *queue = sys_queue_t{};
+    *queue = sys_queue_t {};
     if (capacity < 1 || !storage)
         return 0;
     if (!sys_signal_create(&queue->not_empty))

@@ -114,13 +114,11 @@ static void anim_report(anim_t* anim, size_t at)
         return;
     }
     anim->warned = 1;
-    host_logf(HOST_LOG_WARNING,
-              "Animation \"%s\": damaged record at byte %zu (cut short or outside the %dx%d frame)",
+    host_logf(HOST_LOG_WARNING, "Animation \"%s\": damaged record at byte %zu (cut short or outside the %dx%d frame)",
               anim->name, at, (int)anim->width, (int)anim->height);
 }
 
-bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, int32_t height,
-                      const char* name)
+bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, int32_t height, const char* name)
 {
     memset(anim, 0, sizeof *anim);
     snprintf(anim->name, sizeof anim->name, "%s", name ? name : "");

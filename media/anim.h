@@ -31,8 +31,8 @@ typedef struct anim_t {
     uint16_t* frame; // width x height colour values, owned
     int32_t width;
     int32_t height;
-    int32_t warned;  // a damaged record has been reported already
-    char name[128];  // file name for log lines
+    int32_t warned; // a damaged record has been reported already
+    char name[128]; // file name for log lines
 } anim_t;
 
 // Reads the file and allocates a black 210 x 141 frame (the previews).
@@ -46,8 +46,7 @@ bool anim_open(anim_t* anim, const char* path);
 // The same for any frame size (420 x 283 for the hexfall show).
 bool anim_open_sized(anim_t* anim, const char* path, int32_t width, int32_t height);
 // Takes over `bytes` (malloc'd, `size` bytes) instead of reading a file.
-bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, int32_t height,
-                      const char* name);
+bool anim_open_memory(anim_t* anim, uint8_t* bytes, size_t size, int32_t width, int32_t height, const char* name);
 
 // Applies the next record; after the last one it starts again from the first
 // record on a black frame (the previews loop forever).

@@ -58,8 +58,8 @@ static inline uint16_t anim_old_value(const uint16_t* previous, size_t i)
 // Finds the next stretch [*start, *end) of changed pixels at or after *i,
 // joining stretches whose gap is shorter than `min_gap` (the gap is then
 // written through with its unchanged values). Leaves *i at *end.
-static bool anim_next_stretch(const uint16_t* previous, const uint16_t* frame, size_t count, size_t min_gap,
-                              size_t* i, size_t* start, size_t* end)
+static bool anim_next_stretch(const uint16_t* previous, const uint16_t* frame, size_t count, size_t min_gap, size_t* i,
+                              size_t* start, size_t* end)
 {
     size_t at = *i;
     while (at < count && (frame[at] & 0x1FF) == anim_old_value(previous, at)) {
@@ -101,8 +101,8 @@ static size_t anim_run_bytes(const uint16_t* previous, const uint16_t* frame, si
     return pairs * 2;
 }
 
-static void anim_emit(anim_bytes_t* out, const uint16_t* previous, const uint16_t* frame, size_t count,
-                      size_t min_gap, size_t run_bytes, size_t values)
+static void anim_emit(anim_bytes_t* out, const uint16_t* previous, const uint16_t* frame, size_t count, size_t min_gap,
+                      size_t run_bytes, size_t values)
 {
     uint8_t* record = out->data + out->size;
     record[0] = (uint8_t)(run_bytes & 0xFF);

@@ -54,12 +54,36 @@ color4f_t color_hsv_to_rgb(float h, float s, float v, float extra)
     // rather than being cast to an out-of-range integer.
     int sector = (i >= 0.0f && i < 6.0f) ? (int)i : 5;
     switch (sector) {
-    case 0: out.x = v; out.y = t; out.z = p; break;
-    case 1: out.x = q; out.y = v; out.z = p; break;
-    case 2: out.x = p; out.y = v; out.z = t; break;
-    case 3: out.x = p; out.y = q; out.z = v; break;
-    case 4: out.x = t; out.y = p; out.z = v; break;
-    default: out.x = v; out.y = p; out.z = q; break;
+    case 0:
+        out.x = v;
+        out.y = t;
+        out.z = p;
+        break;
+    case 1:
+        out.x = q;
+        out.y = v;
+        out.z = p;
+        break;
+    case 2:
+        out.x = p;
+        out.y = v;
+        out.z = t;
+        break;
+    case 3:
+        out.x = p;
+        out.y = q;
+        out.z = v;
+        break;
+    case 4:
+        out.x = t;
+        out.y = p;
+        out.z = v;
+        break;
+    default:
+        out.x = v;
+        out.y = p;
+        out.z = q;
+        break;
     }
     return out;
 }

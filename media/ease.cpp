@@ -4,19 +4,52 @@
 
 // Transcendentals run in double on the float argument and come back as float,
 // so every curve gives the same numbers on every compiler and FPU setting.
-static float ease_sqrt(float v) { return (float)sqrt((double)v); }
-static float ease_sin(float v) { return (float)sin((double)v); }
-static float ease_cos(float v) { return (float)cos((double)v); }
-static float ease_exp2(float v) { return (float)pow(2.0, (double)v); }
-static float ease_half_pi(void) { return (float)acos(0.0); }
-static float ease_pi(void) { return (float)acos(-1.0); }
+static float ease_sqrt(float v)
+{
+    return (float)sqrt((double)v);
+}
+static float ease_sin(float v)
+{
+    return (float)sin((double)v);
+}
+static float ease_cos(float v)
+{
+    return (float)cos((double)v);
+}
+static float ease_exp2(float v)
+{
+    return (float)pow(2.0, (double)v);
+}
+static float ease_half_pi(void)
+{
+    return (float)acos(0.0);
+}
+static float ease_pi(void)
+{
+    return (float)acos(-1.0);
+}
 
-float ease_linear(float x) { return x; }
-float ease_smoothstep(float x) { return x * x * (3.0f - 2.0f * x); }
-float ease_smootherstep(float x) { return x * x * x * (x * (6.0f * x - 15.0f) + 10.0f); }
+float ease_linear(float x)
+{
+    return x;
+}
+float ease_smoothstep(float x)
+{
+    return x * x * (3.0f - 2.0f * x);
+}
+float ease_smootherstep(float x)
+{
+    return x * x * x * (x * (6.0f * x - 15.0f) + 10.0f);
+}
 
-float ease_quad_in(float x) { return x * x; }
-float ease_quad_out(float x) { return -x * (x - 2.0f); }
+float ease_quad_in(float x)
+{
+    return x * x;
+}
+float ease_quad_out(float x)
+{
+    return -x * (x - 2.0f);
+}
 float ease_quad_inout(float x)
 {
     float t = 2.0f * x;
@@ -26,7 +59,10 @@ float ease_quad_inout(float x)
     return -0.5f * ((t - 1.0f) * (t - 3.0f) - 1.0f);
 }
 
-float ease_cubic_in(float x) { return x * x * x; }
+float ease_cubic_in(float x)
+{
+    return x * x * x;
+}
 float ease_cubic_out(float x)
 {
     float u = x - 1.0f;
@@ -42,7 +78,10 @@ float ease_cubic_inout(float x)
     return 0.5f * (u * u * u + 2.0f);
 }
 
-float ease_quart_in(float x) { return x * x * x * x; }
+float ease_quart_in(float x)
+{
+    return x * x * x * x;
+}
 float ease_quart_out(float x)
 {
     float u = x - 1.0f;
@@ -58,7 +97,10 @@ float ease_quart_inout(float x)
     return -0.5f * (u * u * u * u - 2.0f);
 }
 
-float ease_quint_in(float x) { return x * x * x * x * x; }
+float ease_quint_in(float x)
+{
+    return x * x * x * x * x;
+}
 float ease_quint_out(float x)
 {
     float u = x - 1.0f;
@@ -74,7 +116,10 @@ float ease_quint_inout(float x)
     return 0.5f * (u * u * u * u * u + 2.0f);
 }
 
-float ease_circ_in(float x) { return 1.0f - ease_sqrt(1.0f - x * x); }
+float ease_circ_in(float x)
+{
+    return 1.0f - ease_sqrt(1.0f - x * x);
+}
 float ease_circ_out(float x)
 {
     float u = x - 1.0f;
@@ -90,9 +135,18 @@ float ease_circ_inout(float x)
     return 0.5f * (ease_sqrt(1.0f - u * u) + 1.0f);
 }
 
-float ease_sine_in(float x) { return 1.0f - ease_cos(x * ease_half_pi()); }
-float ease_sine_out(float x) { return ease_sin(x * ease_half_pi()); }
-float ease_sine_inout(float x) { return -(ease_cos(ease_pi() * x) - 1.0f) / 2.0f; }
+float ease_sine_in(float x)
+{
+    return 1.0f - ease_cos(x * ease_half_pi());
+}
+float ease_sine_out(float x)
+{
+    return ease_sin(x * ease_half_pi());
+}
+float ease_sine_inout(float x)
+{
+    return -(ease_cos(ease_pi() * x) - 1.0f) / 2.0f;
+}
 
 float ease_expo_in(float x)
 {
@@ -123,7 +177,10 @@ float ease_expo_inout(float x)
     return 0.5f * (2.0f - ease_exp2(-10.0f * (t - 1.0f)));
 }
 
-float ease_back_in(float x) { return x * x * (2.70158f * x - 1.70158f); }
+float ease_back_in(float x)
+{
+    return x * x * (2.70158f * x - 1.70158f);
+}
 float ease_back_out(float x)
 {
     float u = x - 1.0f;
@@ -157,7 +214,10 @@ float ease_bounce_out(float x)
     float u = x - 0.95454544f;
     return k * u * u + 0.984375f;
 }
-float ease_bounce_in(float x) { return 1.0f - ease_bounce_out(1.0f - x); }
+float ease_bounce_in(float x)
+{
+    return 1.0f - ease_bounce_out(1.0f - x);
+}
 float ease_bounce_inout(float x)
 {
     if (x < 0.5f) {

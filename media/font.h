@@ -9,8 +9,8 @@
 enum {
     FONT_STRIP_WIDTH = 420,
     FONT_STRIP_HEIGHT = 64,
-    FONT_SCROLL_GLYPH = 64,  // glyph cell of the scroller sheet
-    FONT_SCROLL_STEP = 4,    // pixels per frame
+    FONT_SCROLL_GLYPH = 64, // glyph cell of the scroller sheet
+    FONT_SCROLL_STEP = 4,   // pixels per frame
     FONT_BLANK_GLYPH = 33,
     FONT_TITLE_GLYPH = 8,
     FONT_TITLE_CELL = 16,

@@ -133,8 +133,7 @@ image_t image_load_memory(const void* bytes, size_t size, const char* name)
     if (problem)
         return image_refuse(name, problem);
     int decoded_width = 0, decoded_height = 0, channels = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(data, (int)size, &decoded_width, &decoded_height, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(data, (int)size, &decoded_width, &decoded_height, &channels, 4);
     return image_from_stb(pixels, decoded_width, decoded_height, name);
 }
 

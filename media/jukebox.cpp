@@ -4,13 +4,12 @@
 #include "media/music.h"
 
 const char* const jukebox_tracks[JUKEBOX_TRACK_COUNT] = {
-    "data/track01.ogg", "data/track02.ogg", "data/track03.ogg",
-    "data/track04.ogg", "data/track05.ogg", "data/track06.ogg",
-    "data/track07.ogg", "data/track08.ogg", "data/track09.ogg",
+    "data/track01.ogg", "data/track02.ogg", "data/track03.ogg", "data/track04.ogg", "data/track05.ogg",
+    "data/track06.ogg", "data/track07.ogg", "data/track08.ogg", "data/track09.ogg",
 };
 
-std::atomic<int32_t> jukebox_current{0};
-std::atomic<int32_t> jukebox_requested{0};
+std::atomic<int32_t> jukebox_current {0};
+std::atomic<int32_t> jukebox_requested {0};
 
 // Tracks that could not be opened once are not tried again for the rest of
 // the process (touched by the mixing thread only).

@@ -15,8 +15,8 @@ static int32_t pcm_fail(int32_t* channels, int32_t* sample_rate, int16_t** sampl
     return -1;
 }
 
-int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels,
-                          int32_t* sample_rate, int16_t** samples)
+int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels, int32_t* sample_rate,
+                          int16_t** samples)
 {
     ogg_vorbis_t vorbis;
     if (!ogg_vorbis_open(&vorbis, bytes, size, name))

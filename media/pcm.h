@@ -17,8 +17,8 @@ enum { PCM_MAX_SAMPLES = 64 * 1024 * 1024 };
 // is NULL and one line is logged).
 int32_t pcm_decode_file(const char* path, int32_t* channels, int32_t* sample_rate, int16_t** samples);
 // The same from file bytes in memory (not taken over); `name` labels the log line.
-int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels,
-                          int32_t* sample_rate, int16_t** samples);
+int32_t pcm_decode_memory(const uint8_t* bytes, size_t size, const char* name, int32_t* channels, int32_t* sample_rate,
+                          int16_t** samples);
 
 // A stereo 44,100 Hz piece: `frames` frames of (left, right) 16-bit samples.
 typedef struct pcm_loop_t {

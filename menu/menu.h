@@ -22,18 +22,18 @@ enum {
 // ---- Hand-over record -------------------------------------------------------
 
 typedef struct menu_handoff_t {
-    uint8_t quit;                      // nonzero ends the launcher loop
-    uint8_t intro_pending;             // the main menu plays the intro first
-    char target[MENU_TEXT_MAX];        // program path or special entry name
-    char command_line[MENU_TEXT_MAX];  // tail handed to the program
-    uint8_t plain_display;             // plain presenter and plain builds
-    int32_t menu_selection;            // main menu state kept across launches
+    uint8_t quit;                     // nonzero ends the launcher loop
+    uint8_t intro_pending;            // the main menu plays the intro first
+    char target[MENU_TEXT_MAX];       // program path or special entry name
+    char command_line[MENU_TEXT_MAX]; // tail handed to the program
+    uint8_t plain_display;            // plain presenter and plain builds
+    int32_t menu_selection;           // main menu state kept across launches
     int32_t menu_bg_phase;
     int32_t menu_shine_phase;
     int32_t menu_scroll_pos;
-    uint8_t leave_guest;               // the More screen asks to leave guest mode
-    int32_t guest_selection;           // More screen item, -1 none
-    uint8_t guest_state;               // More screen facing
+    uint8_t leave_guest;     // the More screen asks to leave guest mode
+    int32_t guest_selection; // More screen item, -1 none
+    uint8_t guest_state;     // More screen facing
 } menu_handoff_t;
 
 // Clears the record and sets the values of a new process: intro pending, no

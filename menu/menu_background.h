@@ -23,11 +23,11 @@ enum {
 typedef struct menu_clouds_t {
     image_t clouds[3];
     image_t palette;
-    uint8_t* red1;         // 256 x 256: red of clouds1
-    uint8_t* red2;         // red of clouds2
-    uint8_t* green2;       // green of clouds2
-    uint8_t* green3;       // green of clouds3
-    uint32_t* palette_t;   // 512 x 512: palette_t[v + 512 u] = palette[u + 512 v]
+    uint8_t* red1;       // 256 x 256: red of clouds1
+    uint8_t* red2;       // red of clouds2
+    uint8_t* green2;     // green of clouds2
+    uint8_t* green3;     // green of clouds3
+    uint32_t* palette_t; // 512 x 512: palette_t[v + 512 u] = palette[u + 512 v]
 } menu_clouds_t;
 
 // Loads the four pictures and prepares them; a missing or too small one is
@@ -44,7 +44,7 @@ bool menu_clouds_ready(const menu_clouds_t* clouds);
 // The cloud pattern along one row y of frame f: its four texture rows and
 // where the row starts in the palette.
 typedef struct menu_cloud_row_t {
-    const uint8_t* red1;   // rows (f + y) of red1, red2 and green3 ...
+    const uint8_t* red1; // rows (f + y) of red1, red2 and green3 ...
     const uint8_t* red2;
     const uint8_t* green3;
     const uint8_t* green2; // ... and row (y - f) of green2

@@ -15,8 +15,7 @@ bool menu_handoff_set_text(char field[MENU_TEXT_MAX], const char* text)
     const size_t length = text ? strlen(text) : 0;
     if (length >= MENU_TEXT_MAX) {
         field[0] = 0;
-        host_logf(HOST_LOG_ERROR, "Text of %zu characters does not fit the hand-over record: %.40s...",
-                  length, text);
+        host_logf(HOST_LOG_ERROR, "Text of %zu characters does not fit the hand-over record: %.40s...", length, text);
         return false;
     }
     memcpy(field, text ? text : "", length + 1);

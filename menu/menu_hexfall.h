@@ -29,9 +29,9 @@ typedef struct menu_hexfall_music_t {
 // record, so the frame loop allocates nothing.
 typedef struct menu_hexfall_t {
     uint32_t screen[MENU_HEXFALL_PIXELS]; // what is presented, rebuilt every frame
-    anim_t show;                         // the file's bytes, the read cursor and the colour frame
+    anim_t show;                          // the file's bytes, the read cursor and the colour frame
     menu_hexfall_music_t music;
-    int32_t stop;                        // Escape was pressed
+    int32_t stop; // Escape was pressed
 } menu_hexfall_t;
 
 // Reads the whole animation, clears the screen and the colour frame to black.

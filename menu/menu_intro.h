@@ -29,14 +29,14 @@ enum {
 
 typedef struct menu_intro_t {
     uint32_t pixels[MENU_WIDTH * MENU_HEIGHT];
-    int32_t fade_in;   // 255 = black, falls by 4 per frame to 0
-    int32_t fade_out;  // 255 = full, falls by the step once ending
-    int32_t step;      // fade-out step
+    int32_t fade_in;  // 255 = black, falls by 4 per frame to 0
+    int32_t fade_out; // 255 = full, falls by the step once ending
+    int32_t step;     // fade-out step
     int32_t ending;
     int32_t frame;
     menu_clouds_t clouds;
-    image_t logo;      // "data/intrologo.png", drawn at (72, 100), cut at the screen's edges
-    pcm_loop_t music;  // "data/intro.ogg"
+    image_t logo;     // "data/intrologo.png", drawn at (72, 100), cut at the screen's edges
+    pcm_loop_t music; // "data/intro.ogg"
 } menu_intro_t;
 
 // Loads the pictures and the music and sets the fades to their start.

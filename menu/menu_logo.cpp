@@ -159,8 +159,7 @@ static uint32_t menu_logo_dark(const uint32_t* saved, int32_t sx, int32_t sy, ui
 // transparent (its 3 x 3 neighbourhood) gets the darkened picture, in the
 // logo's row order, so that where neighbourhoods overlap the later logo
 // pixel wins.
-static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
-                              int32_t y0)
+static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0)
 {
     for (int32_t y = 0; y < logo->height; y++) {
         const int32_t sy = y0 + y;
@@ -191,8 +190,8 @@ static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, ui
 
 // The drop shadow: the darkened picture `offset` pixels right and down of
 // every logo pixel that is not fully transparent.
-static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
-                             int32_t y0, int32_t offset)
+static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0,
+                             int32_t offset)
 {
     for (int32_t y = 0; y < logo->height; y++) {
         const int32_t ty = y0 + y + offset;
@@ -215,8 +214,7 @@ static uint32_t menu_logo_clamp_channel(float value)
 }
 
 // The colour that replaces the colour key in logo row y (screen row y0 + y).
-static uint32_t menu_logo_key_colour(uint64_t flags, int32_t colour_phase, int32_t y0, int32_t y,
-                                     const uint32_t* shine)
+static uint32_t menu_logo_key_colour(uint64_t flags, int32_t colour_phase, int32_t y0, int32_t y, const uint32_t* shine)
 {
     uint32_t colour = 0xFFFFFF;
     if (flags & logo_flag_key_rainbow) {
@@ -236,8 +234,8 @@ static uint32_t menu_logo_key_colour(uint64_t flags, int32_t colour_phase, int32
     return colour;
 }
 
-static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
-                            int32_t y0, int32_t colour_phase, const uint32_t* shine)
+static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0,
+                            int32_t colour_phase, const uint32_t* shine)
 {
     for (int32_t y = 0; y < logo->height; y++) {
         const int32_t ty = y0 + y;

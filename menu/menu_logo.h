@@ -29,10 +29,10 @@ enum menu_logo_flag : uint64_t {
 
 enum {
     MENU_LOGO_COUNT = 61,
-    MENU_LOGO_BAND = 90,        // rows of the logo band
-    MENU_LOGO_STAY = 480,       // countdown between two changes
-    MENU_LOGO_LEVEL_STEP = 6,   // background level change per frame
-    MENU_LOGO_KEY = 0xFF00FF,   // colour key: magenta in the low 24 bits
+    MENU_LOGO_BAND = 90,      // rows of the logo band
+    MENU_LOGO_STAY = 480,     // countdown between two changes
+    MENU_LOGO_LEVEL_STEP = 6, // background level change per frame
+    MENU_LOGO_KEY = 0xFF00FF, // colour key: magenta in the low 24 bits
 };
 
 typedef struct menu_logo_t {
@@ -40,7 +40,7 @@ typedef struct menu_logo_t {
     uint32_t* back_pixels; // the table's second picture when it has the logo's size, else null
     int32_t width;
     int32_t height;
-    uint64_t flags;        // logo_flag_* bits
+    uint64_t flags; // logo_flag_* bits
     const char* path;
 } menu_logo_t;
 
@@ -70,8 +70,8 @@ enum { MENU_LOGO_LEAVING = 0, MENU_LOGO_ENTERING = 1, MENU_LOGO_AT_REST = 2 };
 // Everything of the show that lives for the whole process.
 typedef struct menu_logo_state_t {
     int32_t order[MENU_LOGO_COUNT];
-    int32_t ready;        // order built and show set up
-    int32_t position;     // index into order
+    int32_t ready;    // order built and show set up
+    int32_t position; // index into order
     int32_t countdown;
     int32_t colour_phase;
     int32_t sway;

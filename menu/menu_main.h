@@ -18,11 +18,11 @@
 #include "menu/menu_logo.h"
 
 enum {
-    MENU_ENTRY_SPACING = 233,  // pixels between two preview windows
-    MENU_PREVIEW_LEFT = 110,   // left edge of the selected window at rest
+    MENU_ENTRY_SPACING = 233, // pixels between two preview windows
+    MENU_PREVIEW_LEFT = 110,  // left edge of the selected window at rest
     MENU_PREVIEW_WIDTH = 200,
     MENU_PREVIEW_HEIGHT = 130,
-    MENU_PREVIEW_TOP = 90,     // first picture row; the border is on rows 89 and 220
+    MENU_PREVIEW_TOP = 90, // first picture row; the border is on rows 89 and 220
     MENU_TITLE_ROW = 225,
     MENU_SCROLLER_ROW = 236,
     MENU_SHINE_MIN_WIDTH = 640,
@@ -42,12 +42,12 @@ menu_world_t* menu_world_process(void);
 // The pictures and text of a run. Pictures the frame indexes directly are
 // loaded at their guaranteed sizes (black stand-ins for missing files).
 typedef struct menu_main_assets_t {
-    image_t shine;      // "data/blenk.png": its first row, at least 640 wide
-    image_t font;       // "data/gravesfont.png": the scroller's glyph sheet
-    image_t backdrop;   // "data/gravesback.png": shows through the scroller's colour key
-    image_t titles;     // "data/ravesfnt.png": the 8 x 8 title font
+    image_t shine;    // "data/blenk.png": its first row, at least 640 wide
+    image_t font;     // "data/gravesfont.png": the scroller's glyph sheet
+    image_t backdrop; // "data/gravesback.png": shows through the scroller's colour key
+    image_t titles;   // "data/ravesfnt.png": the 8 x 8 title font
     menu_clouds_t clouds;
-    char* scroll_text;  // "data/scroll_text.txt" with a NUL
+    char* scroll_text; // "data/scroll_text.txt" with a NUL
     menu_logo_t logos[MENU_LOGO_COUNT];
 } menu_main_assets_t;
 
@@ -92,10 +92,9 @@ float menu_scroll_ease(float scroll, int32_t selection);
 
 // One preview window with its shining border. `frame` holds 210 x 141 colour
 // values; `shine` is the strip's first row, `shine_width` pixels (> 0).
-void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine,
-                       int32_t shine_width, int32_t t);
-uint32_t menu_shine_pixel(const uint32_t* shine, int32_t shine_width, int32_t t, int32_t x, int32_t y,
-                          int32_t level);
+void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine, int32_t shine_width,
+                       int32_t t);
+uint32_t menu_shine_pixel(const uint32_t* shine, int32_t shine_width, int32_t t, int32_t x, int32_t y, int32_t level);
 // Reduces every channel to 8 levels (0, 36, ..., 252) with ordered
 // dithering; alpha becomes 0.
 void menu_reduce_colours(uint32_t* pixels, int32_t width, int32_t height);

@@ -36,11 +36,11 @@ enum {
     // The character: its x is a landscape column.
     MENU_MORE_X_MIN = 12,
     MENU_MORE_X_MAX = 948,
-    MENU_MORE_X_NO_ITEM = 911,  // where a run without a picked item starts (lower floor)
-    MENU_MORE_UPPER_ROW = 7,    // sprite top, in landscape rows, per floor
+    MENU_MORE_X_NO_ITEM = 911, // where a run without a picked item starts (lower floor)
+    MENU_MORE_UPPER_ROW = 7,   // sprite top, in landscape rows, per floor
     MENU_MORE_LOWER_ROW = 64,
-    MENU_MORE_WALK_START = 14,  // walk counter at a start or after stairs
-    MENU_MORE_WALK_PERIOD = 7,  // frames per walk image
+    MENU_MORE_WALK_START = 14, // walk counter at a start or after stairs
+    MENU_MORE_WALK_PERIOD = 7, // frames per walk image
     MENU_MORE_WALK_STEPS = 8,
     MENU_MORE_SPRITE_WIDTH = 32,
     MENU_MORE_SPRITE_HEIGHT = 50,
@@ -85,7 +85,7 @@ enum {
     MENU_FIRE_HEIGHT = 51, // row 0 is the heat source, rows 1-50 are drawn
     MENU_FIRE_SIZE = MENU_FIRE_WIDTH * MENU_FIRE_HEIGHT,
     MENU_FIRE_PALETTE_SIZE = 256,
-    MENU_FIRE_GRADIENT = 110, // entries from the sine blend; the rest climb toward white
+    MENU_FIRE_GRADIENT = 110,  // entries from the sine blend; the rest climb toward white
     MENU_FIRE_SEED_RUNS = 250, // updates before the first frame, so the fires burn at once
 };
 
@@ -114,11 +114,11 @@ typedef struct menu_more_text_t {
 
 typedef struct menu_more_logo_t {
     int8_t offsets[MENU_MORE_LOGO_ROWS]; // per-row shift; new values enter at the bottom row
-    float wave_timer; // negative until the wave starts
-    float frequency;  // degrees per frame
-    float amplitude;  // pixels
-    int32_t drop;     // frames of the drop so far
-    int32_t top;      // scene row of the logo's first row
+    float wave_timer;                    // negative until the wave starts
+    float frequency;                     // degrees per frame
+    float amplitude;                     // pixels
+    int32_t drop;                        // frames of the drop so far
+    int32_t top;                         // scene row of the logo's first row
 } menu_more_logo_t;
 
 typedef struct menu_more_walker_t {
@@ -139,7 +139,7 @@ typedef struct menu_more_switch_t {
 } menu_more_switch_t;
 
 typedef struct menu_more_pictures_t {
-    image_t back;  // landscape
+    image_t back; // landscape
     image_t logo;
     image_t font;  // 8 x 8 glyphs in 16 x 16 cells, 20 per row, " " to "Z"
     image_t left;  // walk images facing left
@@ -191,8 +191,7 @@ void menu_more_release(menu_more_t* more);
 // palette, fires burning (250 updates each, drawing from `rand`), texts
 // hidden, the character where the record says it stood (guest_selection,
 // guest_state). with_emulator selects which program a pick hands over.
-void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t with_emulator,
-                     menu_rand_t* rand);
+void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t with_emulator, menu_rand_t* rand);
 
 // Examines one frame's events in order: held Left/Right, this frame's Up,
 // Down, Space and Return; Escape writes the Escape result and sets done.
@@ -219,8 +218,8 @@ void menu_fire_palette(uint8_t palette[MENU_FIRE_PALETTE_SIZE][3]);
 void menu_fire_update(uint8_t* fire, menu_rand_t* rand);
 // Blends rows 1-50 of a fire into the 320 x 200 scene with its top-left at
 // (left, top), clipped; touched pixels end with 3 bits per channel and alpha 0.
-void menu_fire_draw(const uint8_t* fire, const uint8_t palette[MENU_FIRE_PALETTE_SIZE][3], int32_t left,
-                    int32_t top, uint32_t* scene);
+void menu_fire_draw(const uint8_t* fire, const uint8_t palette[MENU_FIRE_PALETTE_SIZE][3], int32_t left, int32_t top,
+                    uint32_t* scene);
 
 // ---- Text ------------------------------------------------------------------
 

@@ -6,21 +6,21 @@
 #include "menu/menu_more.h"
 
 enum {
-    MENU_FIRE_LEFT = 8,       // burning columns 8-42; the rest stay cold
+    MENU_FIRE_LEFT = 8, // burning columns 8-42; the rest stay cold
     MENU_FIRE_RIGHT = 42,
     MENU_FIRE_ROWS = MENU_FIRE_HEIGHT - 1,   // rows drawn, from row 1 down
     MENU_FIRE_SOURCE = MENU_FIRE_HEIGHT - 1, // row 50 repeats the heat row below the flames
-    MENU_FIRE_TOP = 25,       // flames never climb above this row
-    MENU_FIRE_COLD = 22,      // hotter cells than this carry the flame upward
-    MENU_FIRE_COOLING = 22,   // the most a cell cools while it rises
+    MENU_FIRE_TOP = 25,                      // flames never climb above this row
+    MENU_FIRE_COLD = 22,                     // hotter cells than this carry the flame upward
+    MENU_FIRE_COOLING = 22,                  // the most a cell cools while it rises
     MENU_FIRE_SPARK_CHANCE = 50,
     MENU_FIRE_SPARK_WIDTH = 5,
     MENU_FIRE_SPARK_SPREAD = 29,
-    MENU_FIRE_BURNING = 20,   // a heat cell from here on flickers ...
-    MENU_FIRE_FLICKER = 20,   // ... by up to this much either way
-    MENU_FIRE_EMBER = 10,     // a heat cell above this glows a little brighter
-    MENU_FIRE_GAPS = 5,       // cold gaps cut at the ends of the heat row each step
-    MENU_FIRE_SOLID = 85,     // heat above this is drawn opaque
+    MENU_FIRE_BURNING = 20, // a heat cell from here on flickers ...
+    MENU_FIRE_FLICKER = 20, // ... by up to this much either way
+    MENU_FIRE_EMBER = 10,   // a heat cell above this glows a little brighter
+    MENU_FIRE_GAPS = 5,     // cold gaps cut at the ends of the heat row each step
+    MENU_FIRE_SOLID = 85,   // heat above this is drawn opaque
 };
 
 static inline uint8_t* menu_fire_cell(uint8_t* fire, int32_t row, int32_t column)
@@ -115,8 +115,8 @@ static inline uint32_t menu_fire_channel(int32_t fire, int32_t opacity, uint32_t
     return (uint32_t)((blended >> 5) * 36);
 }
 
-void menu_fire_draw(const uint8_t* fire, const uint8_t palette[MENU_FIRE_PALETTE_SIZE][3], int32_t left,
-                    int32_t top, uint32_t* scene)
+void menu_fire_draw(const uint8_t* fire, const uint8_t palette[MENU_FIRE_PALETTE_SIZE][3], int32_t left, int32_t top,
+                    uint32_t* scene)
 {
     for (int32_t i = 0; i < MENU_FIRE_ROWS; i++) {
         const int32_t y = top + i;

@@ -8,12 +8,12 @@
 #include "menu/menu_more.h"
 
 const menu_more_item_t guest_items[MENU_MORE_ITEM_COUNT] = {
-    {MENU_MORE_UPPER, 1, 0},   {MENU_MORE_LOWER, 2, 1},
-    {MENU_MORE_UPPER, 3, 2},   {MENU_MORE_STAIRS, 5, MENU_MORE_NO_ENTRY},
-    {MENU_MORE_LOWER, 7, 3},   {MENU_MORE_UPPER, 9, 4},
-    {MENU_MORE_LOWER, 11, 5},  {MENU_MORE_STAIRS, 12, MENU_MORE_NO_ENTRY},
-    {MENU_MORE_UPPER, 14, 6},  {MENU_MORE_LOWER, 15, 7},
-    {MENU_MORE_LOWER, 17, 8},  {MENU_MORE_UPPER, 19, 9},
+    {MENU_MORE_UPPER, 1, 0},  {MENU_MORE_LOWER, 2, 1},
+    {MENU_MORE_UPPER, 3, 2},  {MENU_MORE_STAIRS, 5, MENU_MORE_NO_ENTRY},
+    {MENU_MORE_LOWER, 7, 3},  {MENU_MORE_UPPER, 9, 4},
+    {MENU_MORE_LOWER, 11, 5}, {MENU_MORE_STAIRS, 12, MENU_MORE_NO_ENTRY},
+    {MENU_MORE_UPPER, 14, 6}, {MENU_MORE_LOWER, 15, 7},
+    {MENU_MORE_LOWER, 17, 8}, {MENU_MORE_UPPER, 19, 9},
 };
 
 // Image 6 stands between the two strides.
@@ -57,13 +57,26 @@ void menu_more_input(menu_more_t* more, const host_event_t* events, int32_t coun
                 menu_more_leave(handoff);
                 more->done = 1;
                 break;
-            case HOST_KEY_LEFT: walker->left_held = 1; break;
-            case HOST_KEY_RIGHT: walker->right_held = 1; break;
-            case HOST_KEY_UP: walker->up = 1; break;
-            case HOST_KEY_DOWN: walker->down = 1; break;
-            case HOST_KEY_SPACE: walker->space = 1; break;
-            case HOST_KEY_RETURN: walker->enter = 1; break;
-            default: break;
+            case HOST_KEY_LEFT:
+                walker->left_held = 1;
+                break;
+            case HOST_KEY_RIGHT:
+                walker->right_held = 1;
+                break;
+            case HOST_KEY_UP:
+                walker->up = 1;
+                break;
+            case HOST_KEY_DOWN:
+                walker->down = 1;
+                break;
+            case HOST_KEY_SPACE:
+                walker->space = 1;
+                break;
+            case HOST_KEY_RETURN:
+                walker->enter = 1;
+                break;
+            default:
+                break;
             }
         } else if (event->kind == HOST_EVENT_RELEASE) {
             if (key == HOST_KEY_LEFT)

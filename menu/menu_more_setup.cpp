@@ -88,8 +88,7 @@ static void menu_more_place_walker(menu_more_walker_t* walker, const menu_handof
     walker->walk = MENU_MORE_WALK_START;
 }
 
-void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t with_emulator,
-                     menu_rand_t* rand)
+void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t with_emulator, menu_rand_t* rand)
 {
     memset(more->scene, 0, sizeof more->scene);
     memset(more->pixels, 0, sizeof more->pixels);

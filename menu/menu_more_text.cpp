@@ -16,11 +16,11 @@ const uint16_t ramp_out[MENU_MORE_RAMP_LENGTH] = {
 };
 
 enum {
-    MENU_MORE_GLYPH = 8,          // glyph size in pixels
-    MENU_MORE_GLYPH_CELL = 16,    // cell size on the font sheet
+    MENU_MORE_GLYPH = 8,       // glyph size in pixels
+    MENU_MORE_GLYPH_CELL = 16, // cell size on the font sheet
     MENU_MORE_GLYPHS_PER_ROW = 20,
-    MENU_MORE_GLYPH_INK = 128,    // a glyph pixel is set when its red byte is above this
-    MENU_MORE_ST_LEVEL = 36,      // byte per step of a 3-bit channel
+    MENU_MORE_GLYPH_INK = 128, // a glyph pixel is set when its red byte is above this
+    MENU_MORE_ST_LEVEL = 36,   // byte per step of a 3-bit channel
 };
 
 static inline uint16_t menu_ramp_colour(const uint16_t* ramp, int32_t index)
@@ -42,8 +42,7 @@ static inline uint32_t menu_st_pixel(uint16_t colour)
     return red | green << 8 | blue << 16;
 }
 
-static void menu_more_glyph(uint32_t* scene, int32_t cell, int32_t x, int32_t y, const image_t* font,
-                            uint32_t pixel)
+static void menu_more_glyph(uint32_t* scene, int32_t cell, int32_t x, int32_t y, const image_t* font, uint32_t pixel)
 {
     const int32_t left = cell % MENU_MORE_GLYPHS_PER_ROW * MENU_MORE_GLYPH_CELL;
     const int32_t top = cell / MENU_MORE_GLYPHS_PER_ROW * MENU_MORE_GLYPH_CELL;

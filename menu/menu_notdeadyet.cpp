@@ -21,8 +21,7 @@ void menu_notdeadyet_run(host_t* host, crtsim_fixed_t* crt, frame_pacer_t* pacer
         const host_event_t* events = host_take_events(host, &count);
         menu_notdeadyet_update(screen, events, count);
         frame_pacer_wait(pacer);
-        menu_present_fixed(host, crt, picture->pixels, picture->width, picture->height,
-                           MENU_NOTDEADYET_WIDTH_SCALE);
+        menu_present_fixed(host, crt, picture->pixels, picture->width, picture->height, MENU_NOTDEADYET_WIDTH_SCALE);
     }
     menu_notdeadyet_free(screen);
 }

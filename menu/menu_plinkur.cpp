@@ -26,8 +26,7 @@ static int32_t menu_plinkur_show(host_t* host, menu_handoff_t* handoff, bool wit
 {
     host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);
     menu_stage_t stage;
-    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR_FIXED : MENU_NO_EMULATOR,
-                         "Plinkur language selection"))
+    if (!menu_stage_open(&stage, host, with_crt ? MENU_EMULATOR_FIXED : MENU_NO_EMULATOR, "Plinkur language selection"))
         return 0;
     menu_plinkur_run(host, stage.crt_fixed, stage.pacer, handoff);
     menu_stage_close(&stage);

@@ -50,8 +50,7 @@ void menu_plinkur_free(menu_plinkur_t* screen);
 // screen, an arrow changes the language once no countdown runs, Space or
 // Return (at any time) copies the language's program path into the record's
 // target and ends the screen. Returns false once the screen has ended.
-bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const host_event_t* events,
-                         int32_t count);
+bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const host_event_t* events, int32_t count);
 // After pacing: the countdown; when it reaches 0 the language's picture is
 // shown.
 void menu_plinkur_tick(menu_plinkur_t* screen);

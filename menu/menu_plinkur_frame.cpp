@@ -18,10 +18,8 @@ static const struct {
     int32_t key;
     menu_plinkur_action action;
 } menu_plinkur_keys[] = {
-    {HOST_KEY_ESCAPE, MENU_PLINKUR_LEAVE},
-    {HOST_KEY_LEFT, MENU_PLINKUR_PICK_SWEDISH},
-    {HOST_KEY_RIGHT, MENU_PLINKUR_PICK_ENGLISH},
-    {HOST_KEY_SPACE, MENU_PLINKUR_CONFIRM},
+    {HOST_KEY_ESCAPE, MENU_PLINKUR_LEAVE},       {HOST_KEY_LEFT, MENU_PLINKUR_PICK_SWEDISH},
+    {HOST_KEY_RIGHT, MENU_PLINKUR_PICK_ENGLISH}, {HOST_KEY_SPACE, MENU_PLINKUR_CONFIRM},
     {HOST_KEY_RETURN, MENU_PLINKUR_CONFIRM},
 };
 
@@ -58,7 +56,7 @@ bool menu_plinkur_load(menu_plinkur_t* screen)
     // The choice picture first, as it is the first one shown. One bad file
     // is enough to give up, so no further file is tried.
     static const int32_t order[MENU_PLINKUR_PICTURES] = {MENU_PLINKUR_CHOICE, MENU_PLINKUR_ENGLISH,
-                                                          MENU_PLINKUR_SWEDISH};
+                                                         MENU_PLINKUR_SWEDISH};
     memset(screen->pictures, 0, sizeof screen->pictures);
     for (int32_t picture : order) {
         if (!menu_plinkur_load_picture(&screen->pictures[picture], menu_plinkur_picture_path(picture))) {
@@ -112,8 +110,7 @@ static void menu_plinkur_act(menu_plinkur_t* screen, menu_handoff_t* handoff, me
     }
 }
 
-bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const host_event_t* events,
-                         int32_t count)
+bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const host_event_t* events, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
         if (events[i].kind != HOST_EVENT_PRESS)

@@ -36,8 +36,8 @@ void menu_present(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t w
     }
 }
 
-void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width,
-                        int32_t height, float width_scale)
+void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width, int32_t height,
+                        float width_scale)
 {
     if (crt) {
         crtsim_fixed_render(crt, 0, pixels, width, height, MENU_MODULATE, MENU_CRT_CLEAR, width_scale);

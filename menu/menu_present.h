@@ -10,7 +10,7 @@
 #include "host/host.h"
 
 enum {
-    MENU_MODULATE = 0xFFFFFF, // white: the picture unchanged
+    MENU_MODULATE = 0xFFFFFF,  // white: the picture unchanged
     MENU_CRT_CLEAR = 0x181818, // the emulator's dark grey around the tube
     MENU_WARM_UP_FRAMES = 20,
     MENU_LEAD_IN_FRAMES = 30, // black frames before a special screen starts
@@ -30,8 +30,8 @@ crtsim_fixed_t* menu_crt_fixed_create(void);
 // 0) and a swap, or host_present of the pixels when crt is null.
 void menu_present(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t width, int32_t height);
 // The same through the fixed emulator with its width scale.
-void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width,
-                        int32_t height, float width_scale);
+void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width, int32_t height,
+                        float width_scale);
 // 20 renders of `pixels` through crt with a swap each, unpaced, so the
 // emulator's afterglow starts settled. Nothing without an emulator.
 void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t width, int32_t height);

@@ -6,7 +6,7 @@ enum {
     MENU_LAST_COLUMN = 419,
     MENU_BORDER_TOP = MENU_PREVIEW_TOP - 1,
     MENU_BORDER_BOTTOM = MENU_PREVIEW_TOP + MENU_PREVIEW_HEIGHT,
-    MENU_FRAME_FIRST_ROW = 5, // the window shows frame rows 5-134 ...
+    MENU_FRAME_FIRST_ROW = 5,    // the window shows frame rows 5-134 ...
     MENU_FRAME_FIRST_COLUMN = 8, // ... and columns 8-207
 };
 
@@ -20,8 +20,7 @@ static int32_t menu_edge_level(int32_t e)
     return 255;
 }
 
-uint32_t menu_shine_pixel(const uint32_t* shine, int32_t shine_width, int32_t t, int32_t x, int32_t y,
-                          int32_t level)
+uint32_t menu_shine_pixel(const uint32_t* shine, int32_t shine_width, int32_t t, int32_t x, int32_t y, int32_t level)
 {
     int64_t i = ((int64_t)t + x / 2 - y + 1330) % shine_width;
     if (i < 0)
@@ -56,8 +55,8 @@ static uint32_t menu_preview_edge_pixel(uint16_t v, int32_t e)
     return 0xFF000000u | r | (g << 8) | (b << 16);
 }
 
-void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine,
-                       int32_t shine_width, int32_t t)
+void menu_draw_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine, int32_t shine_width,
+                       int32_t t)
 {
     int32_t skip = 0;
     int32_t n = MENU_PREVIEW_WIDTH;

@@ -32,7 +32,7 @@ enum { VIEW_PLAIN = 0, VIEW_CRT = 1, VIEW_CRT_FIXED = 2, VIEW_COUNT = 3 };
 typedef struct crtview_t {
     const char* picture_path;
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> frame_image;  // decoded run-length frame for crtsim
+    std::vector<uint8_t> frame_image; // decoded run-length frame for crtsim
     crtsim_t* crt;
     crtsim_fixed_t* crt_fixed;
     int32_t mode;
@@ -80,8 +80,7 @@ static bool crtview_load(crtview_t* v, const char* path)
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path, &w, &h, &n, 4);
     if (!data) {
-        host_logf(HOST_LOG_WARNING, "crtview: cannot read %s (%s), showing the test card", path,
-                  stbi_failure_reason());
+        host_logf(HOST_LOG_WARNING, "crtview: cannot read %s (%s), showing the test card", path, stbi_failure_reason());
         return false;
     }
     // Nearest-neighbour resampling is what a retro buffer would hold.

@@ -14,16 +14,16 @@
 typedef struct ym_t ym_t;
 
 typedef struct ym_info_t {
-  const char* format;   // "YM5!", "YM3b", ...
-  uint32_t frames;
-  uint32_t frame_rate;  // register frames per second
-  uint32_t clock;       // chip clock in Hz
-  uint32_t loop_frame;
-  uint32_t drums;
-  const char* name;
-  const char* author;
-  const char* comment;
-  double seconds;       // one pass of the song
+    const char* format; // "YM5!", "YM3b", ...
+    uint32_t frames;
+    uint32_t frame_rate; // register frames per second
+    uint32_t clock;      // chip clock in Hz
+    uint32_t loop_frame;
+    uint32_t drums;
+    const char* name;
+    const char* author;
+    const char* comment;
+    double seconds; // one pass of the song
 } ym_info_t;
 
 // A stopped, empty player for the given output rate (8000-192000 Hz), with
@@ -35,7 +35,7 @@ void ym_destroy(ym_t* ym);
 // decodes the YM file. On success the player is ready and unpaused at frame
 // 0; on failure it is silent and ym_error tells why.
 bool ym_load_memory(ym_t* ym, const void* data, size_t size);
-const char* ym_error(const ym_t* ym);  // "" when there was no error
+const char* ym_error(const ym_t* ym); // "" when there was no error
 
 void ym_set_lowpass(ym_t* ym, bool on);
 void ym_set_loop(ym_t* ym, bool on);

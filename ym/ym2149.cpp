@@ -13,438 +13,513 @@ const int HALF = YM_BLEP_TAPS / 2;
 // sub-sample offsets, each phase normalised to sum 1 so steps land exactly;
 // `slope` holds the difference to the next phase for linear interpolation.
 typedef struct blep_table_t {
-  float a[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
-  float slope[YM_BLEP_PHASES][YM_BLEP_TAPS];
+    float a[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
+    float slope[YM_BLEP_PHASES][YM_BLEP_TAPS];
 } blep_table_t;
 
-double bessel_i0(double x) {
-  double sum = 1.0, term = 1.0;
-  for (int k = 1; k < 40; k++) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-  }
-  return sum;
-}
-
-blep_table_t* blep_table_make() {
-  static blep_table_t table;
-  // Cut-off 0.43 of the output rate (19 kHz at 44.1 kHz) and beta 9 put the
-  // stop band just above half the output rate, so nothing folds back below
-  // about 20 kHz.
-  const double cutoff = 0.43, beta = 9.0;
-  const double norm = bessel_i0(beta);
-  for (int ph = 0; ph <= YM_BLEP_PHASES; ph++) {
-    double frac = (double)ph / YM_BLEP_PHASES, sum = 0.0;
-    double h[YM_BLEP_TAPS];
-    for (int i = 0; i < YM_BLEP_TAPS; i++) {
-      double x = i - HALF + 1 - frac;
-      double r = x / HALF;
-      double w = fabs(r) >= 1.0 ? 0.0 : bessel_i0(beta * sqrt(1.0 - r * r)) / norm;
-      double arg = M_PI * 2.0 * cutoff * x;
-      double s = fabs(arg) < 1e-12 ? 1.0 : sin(arg) / arg;
-      h[i] = 2.0 * cutoff * s * w;
-      sum += h[i];
+double bessel_i0(double x)
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 40; k++) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
     }
-    for (int i = 0; i < YM_BLEP_TAPS; i++) table.a[ph][i] = (float)(h[i] / sum);
-  }
-  for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
-    for (int i = 0; i < YM_BLEP_TAPS; i++) table.slope[ph][i] = table.a[ph + 1][i] - table.a[ph][i];
-  return &table;
+    return sum;
 }
 
-const blep_table_t* blep_table() {
-  static const blep_table_t* table = blep_table_make();
-  return table;
+blep_table_t* blep_table_make()
+{
+    static blep_table_t table;
+    // Cut-off 0.43 of the output rate (19 kHz at 44.1 kHz) and beta 9 put the
+    // stop band just above half the output rate, so nothing folds back below
+    // about 20 kHz.
+    const double cutoff = 0.43, beta = 9.0;
+    const double norm = bessel_i0(beta);
+    for (int ph = 0; ph <= YM_BLEP_PHASES; ph++) {
+        double frac = (double)ph / YM_BLEP_PHASES, sum = 0.0;
+        double h[YM_BLEP_TAPS];
+        for (int i = 0; i < YM_BLEP_TAPS; i++) {
+            double x = i - HALF + 1 - frac;
+            double r = x / HALF;
+            double w = fabs(r) >= 1.0 ? 0.0 : bessel_i0(beta * sqrt(1.0 - r * r)) / norm;
+            double arg = M_PI * 2.0 * cutoff * x;
+            double s = fabs(arg) < 1e-12 ? 1.0 : sin(arg) / arg;
+            h[i] = 2.0 * cutoff * s * w;
+            sum += h[i];
+        }
+        for (int i = 0; i < YM_BLEP_TAPS; i++)
+            table.a[ph][i] = (float)(h[i] / sum);
+    }
+    for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
+        for (int i = 0; i < YM_BLEP_TAPS; i++)
+            table.slope[ph][i] = table.a[ph + 1][i] - table.a[ph][i];
+    return &table;
+}
+
+const blep_table_t* blep_table()
+{
+    static const blep_table_t* table = blep_table_make();
+    return table;
 }
 
 // MFP-style sine steps for the sinus SID, as fractions of the voice level.
 const float SINUS_STEPS[8] = {0.5f, 0.854f, 1.0f, 0.854f, 0.5f, 0.146f, 0.0f, 0.146f};
 
-float fixed_level(const ym2149_t* c, int v) { return c->dac[v ? 2 * v + 1 : 0]; }
+float fixed_level(const ym2149_t* c, int v)
+{
+    return c->dac[v ? 2 * v + 1 : 0];
+}
 
-void env_set_value(ym2149_t* c) {
-  c->env_value = (uint8_t)(c->env_attack ? c->env_pos : 31 - c->env_pos);
+void env_set_value(ym2149_t* c)
+{
+    c->env_value = (uint8_t)(c->env_attack ? c->env_pos : 31 - c->env_pos);
 }
 
 // Moves the envelope n steps on; constant time so an unheard envelope can
 // be caught up in one go.
-void env_advance(ym2149_t* c, uint64_t n) {
-  if (c->env_held || n == 0) return;
-  uint64_t total = c->env_pos + n;
-  if (total < 32) {
-    c->env_pos = (uint8_t)total;
-    env_set_value(c);
-    return;
-  }
-  const uint8_t s = c->env_shape;
-  if (!(s & 8)) {  // one-shot shapes drop to silence
-    c->env_held = 1;
-    c->env_value = 0;
-  } else if (s & 1) {  // hold: the cycle's last value, flipped by "alternate"
-    c->env_held = 1;
-    c->env_value = (c->env_attack ^ ((s >> 1) & 1)) ? 31 : 0;
-  } else {
-    if (s & 2) c->env_attack ^= (uint8_t)((total / 32) & 1);
-    c->env_pos = (uint8_t)(total % 32);
-    env_set_value(c);
-  }
+void env_advance(ym2149_t* c, uint64_t n)
+{
+    if (c->env_held || n == 0)
+        return;
+    uint64_t total = c->env_pos + n;
+    if (total < 32) {
+        c->env_pos = (uint8_t)total;
+        env_set_value(c);
+        return;
+    }
+    const uint8_t s = c->env_shape;
+    if (!(s & 8)) { // one-shot shapes drop to silence
+        c->env_held = 1;
+        c->env_value = 0;
+    } else if (s & 1) { // hold: the cycle's last value, flipped by "alternate"
+        c->env_held = 1;
+        c->env_value = (c->env_attack ^ ((s >> 1) & 1)) ? 31 : 0;
+    } else {
+        if (s & 2)
+            c->env_attack ^= (uint8_t)((total / 32) & 1);
+        c->env_pos = (uint8_t)(total % 32);
+        env_set_value(c);
+    }
 }
 
-void env_restart(ym2149_t* c, uint8_t shape) {
-  c->env_shape = shape & 15;
-  c->env_pos = 0;
-  c->env_held = 0;
-  c->env_attack = (uint8_t)((shape >> 2) & 1);
-  env_set_value(c);
-  c->env_next = c->now + c->env_period;
+void env_restart(ym2149_t* c, uint8_t shape)
+{
+    c->env_shape = shape & 15;
+    c->env_pos = 0;
+    c->env_held = 0;
+    c->env_attack = (uint8_t)((shape >> 2) & 1);
+    env_set_value(c);
+    c->env_next = c->now + c->env_period;
 }
 
 // Catches up the generators that were not visited because nobody heard them.
-void sync_idle(ym2149_t* c) {
-  const uint64_t now = c->now;
-  for (int v = 0; v < 3; v++) {
-    if (c->tone_next[v] <= now) {
-      uint64_t p = c->tone_period[v];
-      uint64_t n = (now - c->tone_next[v]) / p + 1;
-      c->tone_out[v] ^= (uint8_t)(n & 1);
-      c->tone_next[v] += n * p;
+void sync_idle(ym2149_t* c)
+{
+    const uint64_t now = c->now;
+    for (int v = 0; v < 3; v++) {
+        if (c->tone_next[v] <= now) {
+            uint64_t p = c->tone_period[v];
+            uint64_t n = (now - c->tone_next[v]) / p + 1;
+            c->tone_out[v] ^= (uint8_t)(n & 1);
+            c->tone_next[v] += n * p;
+        }
     }
-  }
-  if (c->noise_next <= now) {
-    uint64_t p = 2ull * c->noise_period;
-    c->noise_next += ((now - c->noise_next) / p + 1) * p;
-  }
-  if (c->env_next <= now) {
-    uint64_t p = c->env_period;
-    uint64_t n = (now - c->env_next) / p + 1;
-    env_advance(c, n);
-    c->env_next += n * p;
-  }
-}
-
-const ym_fx_t* fx_on_voice(const ym2149_t* c, int v) {
-  return c->voice_fx[v] >= 0 ? &c->fx[c->voice_fx[v]] : NULL;
-}
-
-float voice_amp(const ym2149_t* c, int v) {
-  const ym_fx_t* f = fx_on_voice(c, v);
-  if (f) {
-    switch (f->kind) {
-      case YM_FX_DRUM: return f->drum[f->drum_pos];
-      case YM_FX_SID: return f->step ? fixed_level(c, f->param) : 0.0f;
-      case YM_FX_SINUS: return fixed_level(c, (int)(f->param * SINUS_STEPS[f->step] + 0.5f));
-      case YM_FX_SYNC: return c->dac[c->env_value];
-      default: break;
+    if (c->noise_next <= now) {
+        uint64_t p = 2ull * c->noise_period;
+        c->noise_next += ((now - c->noise_next) / p + 1) * p;
     }
-  }
-  uint8_t vol = c->regs[8 + v];
-  return (vol & 0x10) ? c->dac[c->env_value] : fixed_level(c, vol & 15);
+    if (c->env_next <= now) {
+        uint64_t p = c->env_period;
+        uint64_t n = (now - c->env_next) / p + 1;
+        env_advance(c, n);
+        c->env_next += n * p;
+    }
 }
 
-float chip_output(const ym2149_t* c) {
-  const uint8_t mixer = c->regs[7];
-  const bool noise_bit = (c->lfsr & 1) != 0;
-  float sum = 0.0f;
-  for (int v = 0; v < 3; v++) {
-    float amp = voice_amp(c, v);
-    if (amp == 0.0f) continue;
-    if (!((mixer >> (v + 3)) & 1) && !noise_bit) continue;
-    if ((mixer >> v) & 1)
-      sum += amp;
-    else if (c->tone_ultra[v])
-      sum += 0.5f * amp;
-    else if (c->tone_out[v])
-      sum += amp;
-  }
-  return sum;
+const ym_fx_t* fx_on_voice(const ym2149_t* c, int v)
+{
+    return c->voice_fx[v] >= 0 ? &c->fx[c->voice_fx[v]] : NULL;
 }
 
-void update_liveness(ym2149_t* c) {
-  const uint8_t mixer = c->regs[7];
-  for (int v = 0; v < 3; v++) {
-    c->voice_fx[v] = -1;
-    for (int s = 0; s < 2; s++)
-      if (c->fx[s].kind != YM_FX_NONE && c->fx[s].voice == v) {
-        c->voice_fx[v] = (int8_t)s;
-        break;
-      }
-  }
-  c->noise_live = 0;
-  c->env_live = 0;
-  for (int v = 0; v < 3; v++) {
+float voice_amp(const ym2149_t* c, int v)
+{
     const ym_fx_t* f = fx_on_voice(c, v);
+    if (f) {
+        switch (f->kind) {
+        case YM_FX_DRUM:
+            return f->drum[f->drum_pos];
+        case YM_FX_SID:
+            return f->step ? fixed_level(c, f->param) : 0.0f;
+        case YM_FX_SINUS:
+            return fixed_level(c, (int)(f->param * SINUS_STEPS[f->step] + 0.5f));
+        case YM_FX_SYNC:
+            return c->dac[c->env_value];
+        default:
+            break;
+        }
+    }
     uint8_t vol = c->regs[8 + v];
-    bool env_used = f ? f->kind == YM_FX_SYNC : (vol & 0x10) != 0;
-    bool audible = f != NULL || env_used || (vol & 15) != 0;
-    c->tone_live[v] = (uint8_t)(audible && !((mixer >> v) & 1) && !c->tone_ultra[v]);
-    if (audible && !((mixer >> (v + 3)) & 1)) c->noise_live = 1;
-    if (env_used) c->env_live = 1;
-  }
+    return (vol & 0x10) ? c->dac[c->env_value] : fixed_level(c, vol & 15);
 }
 
-void set_position_base(ym2149_t* c) {
-  const uint64_t num = c->now * c->out8;
-  c->pos_step = c->now;
-  c->pos_sample = (int64_t)(num / c->clock);
-  c->pos_frac = (double)(num % c->clock) * c->inv_clock;
+float chip_output(const ym2149_t* c)
+{
+    const uint8_t mixer = c->regs[7];
+    const bool noise_bit = (c->lfsr & 1) != 0;
+    float sum = 0.0f;
+    for (int v = 0; v < 3; v++) {
+        float amp = voice_amp(c, v);
+        if (amp == 0.0f)
+            continue;
+        if (!((mixer >> (v + 3)) & 1) && !noise_bit)
+            continue;
+        if ((mixer >> v) & 1)
+            sum += amp;
+        else if (c->tone_ultra[v])
+            sum += 0.5f * amp;
+        else if (c->tone_out[v])
+            sum += amp;
+    }
+    return sum;
 }
 
-void add_step(ym2149_t* c, uint64_t t, float delta) {
-  // Offsets from the base stay below a few million steps, where a double
-  // keeps the sub-sample position exact to far better than a phase step.
-  double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
-  double whole = floor(p);
-  const int64_t ip = c->pos_sample + (int64_t)whole;
-  float frac = (float)(p - whole);
-  int64_t idx = ip + 1 - c->acc_base;
-  if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap) return;  // cannot happen with a sized buffer
-  const blep_table_t* tb = blep_table();
-  float phase = frac * YM_BLEP_PHASES;
-  int ph = (int)phase;
-  if (ph >= YM_BLEP_PHASES) ph = YM_BLEP_PHASES - 1;
-  const float f = phase - (float)ph;
-  const float* a = tb->a[ph];
-  const float* s = tb->slope[ph];
-  float* out = c->acc + idx;
-  for (int i = 0; i < YM_BLEP_TAPS; i++) out[i] += delta * (a[i] + f * s[i]);
+void update_liveness(ym2149_t* c)
+{
+    const uint8_t mixer = c->regs[7];
+    for (int v = 0; v < 3; v++) {
+        c->voice_fx[v] = -1;
+        for (int s = 0; s < 2; s++)
+            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].voice == v) {
+                c->voice_fx[v] = (int8_t)s;
+                break;
+            }
+    }
+    c->noise_live = 0;
+    c->env_live = 0;
+    for (int v = 0; v < 3; v++) {
+        const ym_fx_t* f = fx_on_voice(c, v);
+        uint8_t vol = c->regs[8 + v];
+        bool env_used = f ? f->kind == YM_FX_SYNC : (vol & 0x10) != 0;
+        bool audible = f != NULL || env_used || (vol & 15) != 0;
+        c->tone_live[v] = (uint8_t)(audible && !((mixer >> v) & 1) && !c->tone_ultra[v]);
+        if (audible && !((mixer >> (v + 3)) & 1))
+            c->noise_live = 1;
+        if (env_used)
+            c->env_live = 1;
+    }
 }
 
-void update_output(ym2149_t* c) {
-  float v = chip_output(c);
-  if (v != c->level) {
-    add_step(c, c->now, v - c->level);
-    c->level = v;
-  }
+void set_position_base(ym2149_t* c)
+{
+    const uint64_t num = c->now * c->out8;
+    c->pos_step = c->now;
+    c->pos_sample = (int64_t)(num / c->clock);
+    c->pos_frac = (double)(num % c->clock) * c->inv_clock;
 }
 
-uint64_t retime(uint64_t next, uint32_t old_period, uint32_t new_period, uint64_t now) {
-  // The chip's counter keeps its count; only the compare value changes.
-  uint64_t last = next - old_period;
-  uint64_t t = last + new_period;
-  return t <= now ? now + 1 : t;
+void add_step(ym2149_t* c, uint64_t t, float delta)
+{
+    // Offsets from the base stay below a few million steps, where a double
+    // keeps the sub-sample position exact to far better than a phase step.
+    double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
+    double whole = floor(p);
+    const int64_t ip = c->pos_sample + (int64_t)whole;
+    float frac = (float)(p - whole);
+    int64_t idx = ip + 1 - c->acc_base;
+    if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap)
+        return; // cannot happen with a sized buffer
+    const blep_table_t* tb = blep_table();
+    float phase = frac * YM_BLEP_PHASES;
+    int ph = (int)phase;
+    if (ph >= YM_BLEP_PHASES)
+        ph = YM_BLEP_PHASES - 1;
+    const float f = phase - (float)ph;
+    const float* a = tb->a[ph];
+    const float* s = tb->slope[ph];
+    float* out = c->acc + idx;
+    for (int i = 0; i < YM_BLEP_TAPS; i++)
+        out[i] += delta * (a[i] + f * s[i]);
 }
 
-void fx_schedule(ym2149_t* c, ym_fx_t* f) {
-  f->time += f->interval;
-  double n = ceil(f->time);
-  f->next = n <= (double)c->now ? c->now + 1 : (uint64_t)n;
+void update_output(ym2149_t* c)
+{
+    float v = chip_output(c);
+    if (v != c->level) {
+        add_step(c, c->now, v - c->level);
+        c->level = v;
+    }
 }
 
-void fx_tick(ym2149_t* c, ym_fx_t* f) {
-  switch (f->kind) {
+uint64_t retime(uint64_t next, uint32_t old_period, uint32_t new_period, uint64_t now)
+{
+    // The chip's counter keeps its count; only the compare value changes.
+    uint64_t last = next - old_period;
+    uint64_t t = last + new_period;
+    return t <= now ? now + 1 : t;
+}
+
+void fx_schedule(ym2149_t* c, ym_fx_t* f)
+{
+    f->time += f->interval;
+    double n = ceil(f->time);
+    f->next = n <= (double)c->now ? c->now + 1 : (uint64_t)n;
+}
+
+void fx_tick(ym2149_t* c, ym_fx_t* f)
+{
+    switch (f->kind) {
     case YM_FX_DRUM:
-      if (++f->drum_pos >= f->drum_len) {
-        f->kind = YM_FX_NONE;
-        sync_idle(c);
-        update_liveness(c);
+        if (++f->drum_pos >= f->drum_len) {
+            f->kind = YM_FX_NONE;
+            sync_idle(c);
+            update_liveness(c);
+            return;
+        }
+        break;
+    case YM_FX_SID:
+        f->step ^= 1;
+        break;
+    case YM_FX_SINUS:
+        f->step = (f->step + 1) & 7;
+        break;
+    case YM_FX_SYNC:
+        env_restart(c, f->param);
+        break;
+    default:
         return;
-      }
-      break;
-    case YM_FX_SID: f->step ^= 1; break;
-    case YM_FX_SINUS: f->step = (f->step + 1) & 7; break;
-    case YM_FX_SYNC: env_restart(c, f->param); break;
-    default: return;
-  }
-  fx_schedule(c, f);
-}
-
-}  // namespace
-
-bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samples) {
-  memset(chip, 0, sizeof *chip);
-  blep_table();
-  chip->clock = clock;
-  chip->out_rate = out_rate;
-  chip->out8 = (uint64_t)out_rate * 8u;
-  chip->inv_clock = 1.0 / clock;
-  chip->steps_to_samples = (double)chip->out8 / clock;
-  chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
-  chip->acc = (float*)calloc((size_t)chip->acc_cap, sizeof(float));
-  if (!chip->acc) return false;
-  ym2149_reset(chip);
-  return true;
-}
-
-void ym2149_free(ym2149_t* chip) {
-  free(chip->acc);
-  chip->acc = NULL;
-}
-
-void ym2149_reset(ym2149_t* c) {
-  float* acc = c->acc;
-  int cap = c->acc_cap;
-  uint32_t clock = c->clock, rate = c->out_rate;
-  uint64_t out8 = c->out8;
-  double inv = c->inv_clock, ratio = c->steps_to_samples;
-  memset(c, 0, sizeof *c);
-  for (int i = 0; i < 32; i++) c->dac[i] = ym_level(i);
-  c->steps_to_samples = ratio;
-  c->acc = acc;
-  c->acc_cap = cap;
-  c->clock = clock;
-  c->out_rate = rate;
-  c->out8 = out8;
-  c->inv_clock = inv;
-  if (acc) memset(acc, 0, sizeof(float) * (size_t)cap);
-  for (int v = 0; v < 3; v++) {
-    c->tone_period[v] = 1;
-    c->tone_next[v] = 1;
-    c->tone_ultra[v] = (uint8_t)((uint64_t)8 * rate < clock);
-  }
-  c->regs[7] = 0xFF;
-  c->noise_period = 1;
-  c->noise_next = 2;
-  c->lfsr = 1;
-  c->env_period = 1;
-  env_restart(c, 0);
-  c->env_held = 1;
-  c->env_value = 0;
-  update_liveness(c);
-}
-
-static void write_reg(ym2149_t* c, int reg, uint8_t value) {
-  static const uint8_t masks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
-                                    0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
-  reg &= 15;
-  value &= masks[reg];
-  c->regs[reg] = value;
-  if (reg < 6) {
-    int v = reg >> 1;
-    uint32_t p = c->regs[2 * v] | ((uint32_t)c->regs[2 * v + 1] << 8);
-    if (p == 0) p = 1;
-    if (p != c->tone_period[v]) {
-      c->tone_next[v] = retime(c->tone_next[v], c->tone_period[v], p, c->now);
-      c->tone_period[v] = p;
-      // Above half the output rate every harmonic is out of band: the
-      // band-limited tone is its mean level.
-      c->tone_ultra[v] = (uint8_t)((uint64_t)p * c->out8 < c->clock);
     }
-  } else if (reg == 6) {
-    uint32_t p = value ? value : 1;
-    if (p != c->noise_period) {
-      c->noise_next = retime(c->noise_next, 2 * c->noise_period, 2 * p, c->now);
-      c->noise_period = p;
-    }
-  } else if (reg == 11 || reg == 12) {
-    uint32_t p = c->regs[11] | ((uint32_t)c->regs[12] << 8);
-    if (p == 0) p = 1;
-    if (p != c->env_period) {
-      c->env_next = retime(c->env_next, c->env_period, p, c->now);
-      c->env_period = p;
-    }
-  } else if (reg == 13) {
-    env_restart(c, value);
-  }
+    fx_schedule(c, f);
 }
 
-void ym2149_write_frame(ym2149_t* c, const uint8_t* regs, bool write_shape) {
-  sync_idle(c);
-  for (int r = 0; r < 13; r++) write_reg(c, r, regs[r]);
-  if (write_shape) write_reg(c, 13, regs[13]);
-  update_liveness(c);
-  update_output(c);
+} // namespace
+
+bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samples)
+{
+    memset(chip, 0, sizeof *chip);
+    blep_table();
+    chip->clock = clock;
+    chip->out_rate = out_rate;
+    chip->out8 = (uint64_t)out_rate * 8u;
+    chip->inv_clock = 1.0 / clock;
+    chip->steps_to_samples = (double)chip->out8 / clock;
+    chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
+    chip->acc = (float*)calloc((size_t)chip->acc_cap, sizeof(float));
+    if (!chip->acc)
+        return false;
+    ym2149_reset(chip);
+    return true;
 }
 
-void ym2149_write(ym2149_t* c, int reg, uint8_t value) {
-  sync_idle(c);
-  write_reg(c, reg, value);
-  update_liveness(c);
-  update_output(c);
+void ym2149_free(ym2149_t* chip)
+{
+    free(chip->acc);
+    chip->acc = NULL;
 }
 
-void ym2149_set_fx(ym2149_t* c, int slot, ym_fx_kind_t kind, int voice, double timer_hz,
-                   uint8_t param, const float* drum, uint32_t drum_len) {
-  ym_fx_t* f = &c->fx[slot & 1];
-  sync_idle(c);
-  if (kind == YM_FX_NONE || timer_hz <= 0.0 || (kind == YM_FX_DRUM && (!drum || !drum_len))) {
-    if (f->kind != YM_FX_DRUM) f->kind = YM_FX_NONE;
-  } else {
-    double steps_per_second = c->clock / 8.0;
-    double interval = steps_per_second / timer_hz;
-    if (interval < 1.0) interval = 1.0;
-    bool fresh = kind == YM_FX_DRUM || f->kind != kind || f->voice != voice;
-    f->kind = kind;
-    f->voice = voice;
-    f->param = param;
-    f->interval = interval;
-    if (fresh) {
-      f->step = 1;
-      f->drum = drum;
-      f->drum_len = drum_len;
-      f->drum_pos = 0;
-      f->time = (double)c->now;
-      if (kind == YM_FX_SINUS) f->step = 0;
-      if (kind == YM_FX_SYNC) env_restart(c, param);
-      fx_schedule(c, f);
+void ym2149_reset(ym2149_t* c)
+{
+    float* acc = c->acc;
+    int cap = c->acc_cap;
+    uint32_t clock = c->clock, rate = c->out_rate;
+    uint64_t out8 = c->out8;
+    double inv = c->inv_clock, ratio = c->steps_to_samples;
+    memset(c, 0, sizeof *c);
+    for (int i = 0; i < 32; i++)
+        c->dac[i] = ym_level(i);
+    c->steps_to_samples = ratio;
+    c->acc = acc;
+    c->acc_cap = cap;
+    c->clock = clock;
+    c->out_rate = rate;
+    c->out8 = out8;
+    c->inv_clock = inv;
+    if (acc)
+        memset(acc, 0, sizeof(float) * (size_t)cap);
+    for (int v = 0; v < 3; v++) {
+        c->tone_period[v] = 1;
+        c->tone_next[v] = 1;
+        c->tone_ultra[v] = (uint8_t)((uint64_t)8 * rate < clock);
     }
-  }
-  update_liveness(c);
-  update_output(c);
+    c->regs[7] = 0xFF;
+    c->noise_period = 1;
+    c->noise_next = 2;
+    c->lfsr = 1;
+    c->env_period = 1;
+    env_restart(c, 0);
+    c->env_held = 1;
+    c->env_value = 0;
+    update_liveness(c);
 }
 
-void ym2149_run(ym2149_t* c, uint64_t until) {
-  set_position_base(c);
-  while (c->now < until) {
-    uint64_t t = until;
-    for (int v = 0; v < 3; v++)
-      if (c->tone_live[v] && c->tone_next[v] < t) t = c->tone_next[v];
-    if (c->noise_live && c->noise_next < t) t = c->noise_next;
-    if (c->env_live && c->env_next < t) t = c->env_next;
-    for (int s = 0; s < 2; s++)
-      if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t) t = c->fx[s].next;
-    c->now = t;
-    if (t >= until) break;
-    for (int v = 0; v < 3; v++)
-      if (c->tone_live[v] && c->tone_next[v] == t) {
-        c->tone_out[v] ^= 1;
-        c->tone_next[v] += c->tone_period[v];
-      }
-    if (c->noise_live && c->noise_next == t) {
-      // 17-bit LFSR, taps at bits 0 and 3.
-      uint32_t bit = (c->lfsr ^ (c->lfsr >> 3)) & 1;
-      c->lfsr = (c->lfsr >> 1) | (bit << 16);
-      c->noise_next += 2ull * c->noise_period;
+static void write_reg(ym2149_t* c, int reg, uint8_t value)
+{
+    static const uint8_t masks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
+                                      0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+    reg &= 15;
+    value &= masks[reg];
+    c->regs[reg] = value;
+    if (reg < 6) {
+        int v = reg >> 1;
+        uint32_t p = c->regs[2 * v] | ((uint32_t)c->regs[2 * v + 1] << 8);
+        if (p == 0)
+            p = 1;
+        if (p != c->tone_period[v]) {
+            c->tone_next[v] = retime(c->tone_next[v], c->tone_period[v], p, c->now);
+            c->tone_period[v] = p;
+            // Above half the output rate every harmonic is out of band: the
+            // band-limited tone is its mean level.
+            c->tone_ultra[v] = (uint8_t)((uint64_t)p * c->out8 < c->clock);
+        }
+    } else if (reg == 6) {
+        uint32_t p = value ? value : 1;
+        if (p != c->noise_period) {
+            c->noise_next = retime(c->noise_next, 2 * c->noise_period, 2 * p, c->now);
+            c->noise_period = p;
+        }
+    } else if (reg == 11 || reg == 12) {
+        uint32_t p = c->regs[11] | ((uint32_t)c->regs[12] << 8);
+        if (p == 0)
+            p = 1;
+        if (p != c->env_period) {
+            c->env_next = retime(c->env_next, c->env_period, p, c->now);
+            c->env_period = p;
+        }
+    } else if (reg == 13) {
+        env_restart(c, value);
     }
-    if (c->env_live && c->env_next == t) {
-      env_advance(c, 1);
-      c->env_next += c->env_period;
-    }
-    for (int s = 0; s < 2; s++)
-      if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t) fx_tick(c, &c->fx[s]);
+}
+
+void ym2149_write_frame(ym2149_t* c, const uint8_t* regs, bool write_shape)
+{
+    sync_idle(c);
+    for (int r = 0; r < 13; r++)
+        write_reg(c, r, regs[r]);
+    if (write_shape)
+        write_reg(c, 13, regs[13]);
+    update_liveness(c);
     update_output(c);
-  }
 }
 
-int ym2149_take(ym2149_t* c, float* dst, int max) {
-  const uint64_t num = c->now * c->out8;
-  const int64_t final_end = (int64_t)(num / c->clock) + 1;
-  int64_t n = final_end - c->acc_base;
-  if (n > max) n = max;
-  if (n > c->acc_cap) n = c->acc_cap;
-  if (n <= 0) return 0;
-  memcpy(dst, c->acc, sizeof(float) * (size_t)n);
-  memmove(c->acc, c->acc + n, sizeof(float) * (size_t)(c->acc_cap - n));
-  memset(c->acc + (c->acc_cap - n), 0, sizeof(float) * (size_t)n);
-  c->acc_base += n;
-  return (int)n;
+void ym2149_write(ym2149_t* c, int reg, uint8_t value)
+{
+    sync_idle(c);
+    write_reg(c, reg, value);
+    update_liveness(c);
+    update_output(c);
+}
+
+void ym2149_set_fx(ym2149_t* c, int slot, ym_fx_kind_t kind, int voice, double timer_hz, uint8_t param,
+                   const float* drum, uint32_t drum_len)
+{
+    ym_fx_t* f = &c->fx[slot & 1];
+    sync_idle(c);
+    if (kind == YM_FX_NONE || timer_hz <= 0.0 || (kind == YM_FX_DRUM && (!drum || !drum_len))) {
+        if (f->kind != YM_FX_DRUM)
+            f->kind = YM_FX_NONE;
+    } else {
+        double steps_per_second = c->clock / 8.0;
+        double interval = steps_per_second / timer_hz;
+        if (interval < 1.0)
+            interval = 1.0;
+        bool fresh = kind == YM_FX_DRUM || f->kind != kind || f->voice != voice;
+        f->kind = kind;
+        f->voice = voice;
+        f->param = param;
+        f->interval = interval;
+        if (fresh) {
+            f->step = 1;
+            f->drum = drum;
+            f->drum_len = drum_len;
+            f->drum_pos = 0;
+            f->time = (double)c->now;
+            if (kind == YM_FX_SINUS)
+                f->step = 0;
+            if (kind == YM_FX_SYNC)
+                env_restart(c, param);
+            fx_schedule(c, f);
+        }
+    }
+    update_liveness(c);
+    update_output(c);
+}
+
+void ym2149_run(ym2149_t* c, uint64_t until)
+{
+    set_position_base(c);
+    while (c->now < until) {
+        uint64_t t = until;
+        for (int v = 0; v < 3; v++)
+            if (c->tone_live[v] && c->tone_next[v] < t)
+                t = c->tone_next[v];
+        if (c->noise_live && c->noise_next < t)
+            t = c->noise_next;
+        if (c->env_live && c->env_next < t)
+            t = c->env_next;
+        for (int s = 0; s < 2; s++)
+            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t)
+                t = c->fx[s].next;
+        c->now = t;
+        if (t >= until)
+            break;
+        for (int v = 0; v < 3; v++)
+            if (c->tone_live[v] && c->tone_next[v] == t) {
+                c->tone_out[v] ^= 1;
+                c->tone_next[v] += c->tone_period[v];
+            }
+        if (c->noise_live && c->noise_next == t) {
+            // 17-bit LFSR, taps at bits 0 and 3.
+            uint32_t bit = (c->lfsr ^ (c->lfsr >> 3)) & 1;
+            c->lfsr = (c->lfsr >> 1) | (bit << 16);
+            c->noise_next += 2ull * c->noise_period;
+        }
+        if (c->env_live && c->env_next == t) {
+            env_advance(c, 1);
+            c->env_next += c->env_period;
+        }
+        for (int s = 0; s < 2; s++)
+            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t)
+                fx_tick(c, &c->fx[s]);
+        update_output(c);
+    }
+}
+
+int ym2149_take(ym2149_t* c, float* dst, int max)
+{
+    const uint64_t num = c->now * c->out8;
+    const int64_t final_end = (int64_t)(num / c->clock) + 1;
+    int64_t n = final_end - c->acc_base;
+    if (n > max)
+        n = max;
+    if (n > c->acc_cap)
+        n = c->acc_cap;
+    if (n <= 0)
+        return 0;
+    memcpy(dst, c->acc, sizeof(float) * (size_t)n);
+    memmove(c->acc, c->acc + n, sizeof(float) * (size_t)(c->acc_cap - n));
+    memset(c->acc + (c->acc_cap - n), 0, sizeof(float) * (size_t)n);
+    c->acc_base += n;
+    return (int)n;
 }
 
 namespace {
 
 typedef struct level_table_t {
-  float v[32];
+    float v[32];
 } level_table_t;
 
-level_table_t level_table_make() {
-  level_table_t t;
-  t.v[0] = 0.0f;
-  for (int i = 1; i < 32; i++) t.v[i] = (float)pow(10.0, (i - 31) * 1.5 / 20.0);
-  return t;
+level_table_t level_table_make()
+{
+    level_table_t t;
+    t.v[0] = 0.0f;
+    for (int i = 1; i < 32; i++)
+        t.v[i] = (float)pow(10.0, (i - 31) * 1.5 / 20.0);
+    return t;
 }
 
-}  // namespace
+} // namespace
 
-float ym_level(int dac_input) {
-  static const level_table_t table = level_table_make();
-  return table.v[dac_input & 31];
+float ym_level(int dac_input)
+{
+    static const level_table_t table = level_table_make();
+    return table.v[dac_input & 31];
 }

@@ -8,76 +8,73 @@
 
 #include <stdint.h>
 
-enum {
-  YM_BLEP_TAPS = 32,
-  YM_BLEP_PHASES = 256
-};
+enum { YM_BLEP_TAPS = 32, YM_BLEP_PHASES = 256 };
 
 // Effects that ride on a voice, ticked by an Atari MFP timer.
 typedef enum ym_fx_kind_t {
-  YM_FX_NONE = 0,
-  YM_FX_SID,     // volume gated on and off at the timer rate
-  YM_FX_DRUM,    // sample levels replace the volume at the timer rate
-  YM_FX_SINUS,   // volume follows an 8-step sine at the timer rate
-  YM_FX_SYNC     // envelope restarted at the timer rate (sync buzzer)
+    YM_FX_NONE = 0,
+    YM_FX_SID,   // volume gated on and off at the timer rate
+    YM_FX_DRUM,  // sample levels replace the volume at the timer rate
+    YM_FX_SINUS, // volume follows an 8-step sine at the timer rate
+    YM_FX_SYNC   // envelope restarted at the timer rate (sync buzzer)
 } ym_fx_kind_t;
 
 typedef struct ym_fx_t {
-  ym_fx_kind_t kind;
-  int voice;
-  double interval;  // chip steps between ticks
-  double time;      // exact time of the next tick, in chip steps
-  uint64_t next;    // the chip step the next tick is taken on
-  const float* drum;
-  uint32_t drum_len;
-  uint32_t drum_pos;
-  int step;
-  uint8_t param;    // 4-bit level (SID, sinus) or envelope shape (sync)
+    ym_fx_kind_t kind;
+    int voice;
+    double interval; // chip steps between ticks
+    double time;     // exact time of the next tick, in chip steps
+    uint64_t next;   // the chip step the next tick is taken on
+    const float* drum;
+    uint32_t drum_len;
+    uint32_t drum_pos;
+    int step;
+    uint8_t param; // 4-bit level (SID, sinus) or envelope shape (sync)
 } ym_fx_t;
 
 typedef struct ym2149_t {
-  uint32_t clock;
-  uint32_t out_rate;
-  uint64_t out8;            // out_rate * 8: chip steps to output samples
-  double inv_clock;
-  uint64_t now;             // chip steps since reset
-  uint8_t regs[16];
+    uint32_t clock;
+    uint32_t out_rate;
+    uint64_t out8; // out_rate * 8: chip steps to output samples
+    double inv_clock;
+    uint64_t now; // chip steps since reset
+    uint8_t regs[16];
 
-  uint32_t tone_period[3];
-  uint64_t tone_next[3];
-  uint8_t tone_out[3];
-  uint8_t tone_ultra[3];    // tone above half the output rate: heard as its mean
-  uint8_t tone_live[3];
+    uint32_t tone_period[3];
+    uint64_t tone_next[3];
+    uint8_t tone_out[3];
+    uint8_t tone_ultra[3]; // tone above half the output rate: heard as its mean
+    uint8_t tone_live[3];
 
-  uint32_t noise_period;
-  uint64_t noise_next;
-  uint32_t lfsr;
-  uint8_t noise_live;
+    uint32_t noise_period;
+    uint64_t noise_next;
+    uint32_t lfsr;
+    uint8_t noise_live;
 
-  uint32_t env_period;
-  uint64_t env_next;
-  uint8_t env_shape;
-  uint8_t env_pos;
-  uint8_t env_attack;
-  uint8_t env_held;
-  uint8_t env_value;
-  uint8_t env_live;
+    uint32_t env_period;
+    uint64_t env_next;
+    uint8_t env_shape;
+    uint8_t env_pos;
+    uint8_t env_attack;
+    uint8_t env_held;
+    uint8_t env_value;
+    uint8_t env_live;
 
-  ym_fx_t fx[2];
-  int8_t voice_fx[3];       // effect slot riding on each voice, -1 for none
-  float dac[32];            // the chip's output level per 5-bit DAC input
-  float level;              // current (unfiltered) chip output
+    ym_fx_t fx[2];
+    int8_t voice_fx[3]; // effect slot riding on each voice, -1 for none
+    float dac[32];      // the chip's output level per 5-bit DAC input
+    float level;        // current (unfiltered) chip output
 
-  // Output position of chip step `pos_step`, kept so that an event's
-  // position is a multiply away rather than a 64-bit division.
-  uint64_t pos_step;
-  int64_t pos_sample;
-  double pos_frac;
-  double steps_to_samples;
+    // Output position of chip step `pos_step`, kept so that an event's
+    // position is a multiply away rather than a 64-bit division.
+    uint64_t pos_step;
+    int64_t pos_sample;
+    double pos_frac;
+    double steps_to_samples;
 
-  float* acc;               // pending band-limited deltas
-  int acc_cap;
-  int64_t acc_base;         // output sample index of acc[0]
+    float* acc; // pending band-limited deltas
+    int acc_cap;
+    int64_t acc_base; // output sample index of acc[0]
 } ym2149_t;
 
 // Allocates the delta buffer for runs of at most max_samples output samples
@@ -94,8 +91,8 @@ void ym2149_write(ym2149_t* chip, int reg, uint8_t value);
 // Sets effect slot 0 or 1 for the coming frame. A drum (re)starts from its
 // first sample and then plays to its end across frames; the other kinds
 // last while they are set each frame. kind YM_FX_NONE stops all but a drum.
-void ym2149_set_fx(ym2149_t* chip, int slot, ym_fx_kind_t kind, int voice, double timer_hz,
-                   uint8_t param, const float* drum, uint32_t drum_len);
+void ym2149_set_fx(ym2149_t* chip, int slot, ym_fx_kind_t kind, int voice, double timer_hz, uint8_t param,
+                   const float* drum, uint32_t drum_len);
 
 // Runs the chip up to chip step `until` (absolute).
 void ym2149_run(ym2149_t* chip, uint64_t until);

@@ -10,7 +10,7 @@
 
 namespace {
 
-void run_part(benchmark::State &state, void (*part)(content_ctx_t *))
+void run_part(benchmark::State& state, void (*part)(content_ctx_t*))
 {
     content_ctx_t c;
     c.tree = "content_bench_out/tree";
@@ -24,15 +24,36 @@ void run_part(benchmark::State &state, void (*part)(content_ctx_t *))
     }
 }
 
-void BM_Fonts(benchmark::State &s) { run_part(s, content_make_fonts); }
-void BM_Logos(benchmark::State &s) { run_part(s, content_make_logos); }
-void BM_Textures(benchmark::State &s) { run_part(s, content_make_textures); }
-void BM_Screens(benchmark::State &s) { run_part(s, content_make_screens); }
-void BM_More(benchmark::State &s) { run_part(s, content_make_more); }
-void BM_Demo(benchmark::State &s) { run_part(s, content_make_demo); }
-void BM_TvFrames(benchmark::State &s) { run_part(s, content_make_tvframes); }
+void BM_Fonts(benchmark::State& s)
+{
+    run_part(s, content_make_fonts);
+}
+void BM_Logos(benchmark::State& s)
+{
+    run_part(s, content_make_logos);
+}
+void BM_Textures(benchmark::State& s)
+{
+    run_part(s, content_make_textures);
+}
+void BM_Screens(benchmark::State& s)
+{
+    run_part(s, content_make_screens);
+}
+void BM_More(benchmark::State& s)
+{
+    run_part(s, content_make_more);
+}
+void BM_Demo(benchmark::State& s)
+{
+    run_part(s, content_make_demo);
+}
+void BM_TvFrames(benchmark::State& s)
+{
+    run_part(s, content_make_tvframes);
+}
 
-void BM_OneLogo(benchmark::State &state)
+void BM_OneLogo(benchmark::State& state)
 {
     for (auto _ : state) {
         cimg_t img = logos_render(content_logo_table[0].path);
@@ -41,7 +62,7 @@ void BM_OneLogo(benchmark::State &state)
     }
 }
 
-void BM_Photograph(benchmark::State &state)
+void BM_Photograph(benchmark::State& state)
 {
     for (auto _ : state) {
         cimg_t img = photos_render((int)state.range(0));

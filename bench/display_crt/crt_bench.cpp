@@ -67,7 +67,11 @@ void BM_crtsim_render(benchmark::State& state)
     crtsim_destroy(crt);
     gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
-BENCHMARK(BM_crtsim_render)->Args({1920, 1080})->Args({8, 8})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_crtsim_render)
+    ->Args({1920, 1080})
+    ->Args({8, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(2.0);
 
 // The demo: 960x600 (its 320x200 screen tripled), raw frame.
@@ -91,8 +95,12 @@ void BM_crtsim_fixed_render(benchmark::State& state)
     }
     crtsim_fixed_destroy(crt);
 }
-BENCHMARK(BM_crtsim_fixed_render)->Args({960, 600})->Args({420, 300})->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_crtsim_fixed_render)
+    ->Args({960, 600})
+    ->Args({420, 300})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The upload each render starts with, alone.
 void BM_crtsim_upload(benchmark::State& state)
@@ -121,6 +129,6 @@ void BM_crtsim_upload(benchmark::State& state)
 }
 BENCHMARK(BM_crtsim_upload)->Args({420, 300})->Args({960, 600})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -134,7 +134,10 @@ struct anim_fixture_t {
         anim_writer_destroy(&writer);
         anim_open_memory(&anim, data, bytes, w, h, "bench.anm");
     }
-    ~anim_fixture_t() { anim_close(&anim); }
+    ~anim_fixture_t()
+    {
+        anim_close(&anim);
+    }
 };
 
 void BM_AnimPreviewRecord(benchmark::State& state)

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     threads = threads < 1 ? 1 : threads > 8 ? 8 : threads;
 
     // The show is the longest job, so it starts first.
-    std::vector<anim_job_t> jobs(ANIM_GEN_JOBS, anim_job_t{{NULL, 0, 0}, false, 0.0});
+    std::vector<anim_job_t> jobs(ANIM_GEN_JOBS, anim_job_t {{NULL, 0, 0}, false, 0.0});
     std::atomic<int> next(0);
     double start = anim_gen_now();
     auto worker = [&]() {
@@ -66,9 +66,8 @@ int main(int argc, char** argv)
     bool ok = true;
     size_t total = 0;
     for (int j = 0; j < ANIM_GEN_JOBS; j++) {
-        std::string path = j == ANIM_GEN_HEXFALL
-                                ? tree + "/" + PREVIEW_HEXFALL_PATH
-                                : tree + "/data/" + preview_entries[j - 1].short_name + ".anm";
+        std::string path = j == ANIM_GEN_HEXFALL ? tree + "/" + PREVIEW_HEXFALL_PATH
+                                                 : tree + "/data/" + preview_entries[j - 1].short_name + ".anm";
         if (!jobs[j].ok) {
             fprintf(stderr, "anim_gen: rendering %s failed\n", path.c_str());
             ok = false;

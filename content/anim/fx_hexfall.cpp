@@ -30,11 +30,11 @@ enum {
 #define HX_FALL 70.0f
 
 typedef struct hx_cell_t {
-    float x, y;   // resting centre
-    int start;    // frame the fall begins
-    float spin;   // turns while falling (multiples of a sixth, so it lands upright)
-    float drift;  // sideways offset at the start of the fall
-    int leave;    // frame it breaks away
+    float x, y;  // resting centre
+    int start;   // frame the fall begins
+    float spin;  // turns while falling (multiples of a sixth, so it lands upright)
+    float drift; // sideways offset at the start of the fall
+    int leave;   // frame it breaks away
     col_t colour;
 } hx_cell_t;
 
@@ -128,8 +128,7 @@ static void hx_typed(fx_canvas_t* c, int f, int from, int fade_from, int fade_to
     memcpy(shown, text, (size_t)n);
     shown[n] = 0;
     float k = f < fade_from ? 1.0f : 1.0f - (float)(f - fade_from) / (float)(fade_to - fade_from);
-    fx_text8(c, (HX_W - text8_width(text, scale)) / 2, y, shown, scale, col_scale(top, k), col_scale(bottom, k),
-             false);
+    fx_text8(c, (HX_W - text8_width(text, scale)) / 2, y, shown, scale, col_scale(top, k), col_scale(bottom, k), false);
 }
 
 static void hx_cells(hx_show_t* s, int f, fx_canvas_t* c)
@@ -254,8 +253,8 @@ static void hx_draw(hx_show_t* s, int f, fx_canvas_t* c)
     if (f >= HX_TITLE && f < HX_CREDITS) {
         float alpha = f < HX_SHAFT + 420 ? 1.0f : 1.0f - (float)(f - HX_SHAFT - 420) / 180.0f;
         if (f >= HX_SHAFT) {
-            float shaft = f < HX_CREDITS - 120 ? clampf((float)(f - HX_SHAFT) / 60.0f, 0, 1)
-                                               : (float)(HX_CREDITS - f) / 120.0f;
+            float shaft =
+                f < HX_CREDITS - 120 ? clampf((float)(f - HX_SHAFT) / 60.0f, 0, 1) : (float)(HX_CREDITS - f) / 120.0f;
             hx_shaft(c, f, shaft);
         }
         hx_title(c, f, alpha);

@@ -30,7 +30,7 @@ typedef struct fx_scene_t {
 
 typedef struct fx_effect_t {
     int frames;
-    int hold;    // frames each picture stays (2: the effect runs at 30 pictures a second)
+    int hold; // frames each picture stays (2: the effect runs at 30 pictures a second)
     bool dither;
     bool (*setup)(fx_scene_t* s);
     void (*draw)(fx_scene_t* s, int f, fx_canvas_t* c);
@@ -51,8 +51,8 @@ static bool fx_load(cimg_t* img, const char* dir, const char* name)
 
 // A scroll text that wraps around exactly once per loop: the text is padded
 // with blanks to frames * speed / (8 * scale) characters.
-static void fx_scroller(fx_canvas_t* c, const char* text, int y, int f, int frames, int speed, int scale,
-                        float wave, float wave_len, col_t top, col_t bottom)
+static void fx_scroller(fx_canvas_t* c, const char* text, int y, int f, int frames, int speed, int scale, float wave,
+                        float wave_len, col_t top, col_t bottom)
 {
     int cell = 8 * scale;
     int period = frames * speed;
@@ -184,10 +184,9 @@ static void fx_copper_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     const char* logo = "MORVANE";
     int lw = text8_width(logo, 3);
     fx_text8(c, (FX_W - lw) / 2, 36, logo, 3, col_hex(0xFFFFFF), col_hex(0x4060A0), true);
-    fx_text8(c, (FX_W - text8_width("PRESENTS", 1)) / 2, 64, "PRESENTS", 1, col_hex(0xC0C0C0), col_hex(0x808080),
-             true);
-    fx_scroller(c, "COPPER CRUISE ... RASTERS IN EVERY LINE ... GREETINGS TO ALL ST FRIENDS ... ", 108, f,
-                s->frames, 2, 1, 4.0f, 105.0f, col_hex(0xFFFFFF), col_hex(0xFFC040));
+    fx_text8(c, (FX_W - text8_width("PRESENTS", 1)) / 2, 64, "PRESENTS", 1, col_hex(0xC0C0C0), col_hex(0x808080), true);
+    fx_scroller(c, "COPPER CRUISE ... RASTERS IN EVERY LINE ... GREETINGS TO ALL ST FRIENDS ... ", 108, f, s->frames, 2,
+                1, 4.0f, 105.0f, col_hex(0xFFFFFF), col_hex(0xFFC040));
 }
 
 // ---- 2: starfield flight ---------------------------------------------------
@@ -302,8 +301,8 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
     }
     // An icosahedron: twelve corners, faces found as the triples of neighbours.
     const float p = 1.6180339887f;
-    fx_v3_t v[12] = {{-1, p, 0}, {1, p, 0}, {-1, -p, 0}, {1, -p, 0}, {0, -1, p}, {0, 1, p},
-                     {0, -1, -p}, {0, 1, -p}, {p, 0, -1}, {p, 0, 1}, {-p, 0, -1}, {-p, 0, 1}};
+    fx_v3_t v[12] = {{-1, p, 0},  {1, p, 0},  {-1, -p, 0}, {1, -p, 0}, {0, -1, p},  {0, 1, p},
+                     {0, -1, -p}, {0, 1, -p}, {p, 0, -1},  {p, 0, 1},  {-p, 0, -1}, {-p, 0, 1}};
     float rx = a, ry = a * 2, rz = a;
     fx_v3_t w[12];
     for (int i = 0; i < 12; i++) {
@@ -311,7 +310,7 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         float y1 = q.y * cosf(rx) - q.z * sinf(rx), z1 = q.y * sinf(rx) + q.z * cosf(rx);
         float x2 = q.x * cosf(ry) + z1 * sinf(ry), z2 = -q.x * sinf(ry) + z1 * cosf(ry);
         float x3 = x2 * cosf(rz) - y1 * sinf(rz), y3 = x2 * sinf(rz) + y1 * cosf(rz);
-        w[i] = fx_v3_t{x3, y3, z2};
+        w[i] = fx_v3_t {x3, y3, z2};
     }
     float ox = FX_CX + 40.0f * sinf(a), oy = 56.0f + 7.0f * sinf(a * 3);
     // The shadow on the floor.
@@ -340,10 +339,10 @@ static void fx_polygon_draw(fx_scene_t* s, int f, fx_canvas_t* c)
                 fx_v3_t n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
                 float cx = P.x + Q.x + R.x, cy = P.y + Q.y + R.y, cz = P.z + Q.z + R.z;
                 if (n.x * cx + n.y * cy + n.z * cz < 0) { // face the outside
-                    n = fx_v3_t{-n.x, -n.y, -n.z};
+                    n = fx_v3_t {-n.x, -n.y, -n.z};
                 }
                 float len = sqrtf(n.x * n.x + n.y * n.y + n.z * n.z);
-                n = fx_v3_t{n.x / len, n.y / len, n.z / len};
+                n = fx_v3_t {n.x / len, n.y / len, n.z / len};
                 if (n.z >= 0) { // facing away from the viewer
                     continue;
                 }
@@ -589,8 +588,7 @@ static void fx_burning_draw(fx_scene_t* s, int f, fx_canvas_t* c)
             *fx_at(c, x, y) = ramp_even(pal, 7, v * 1.15f);
         }
     }
-    fx_text8(c, (FX_W - text8_width("BURNING", 2)) / 2, 14, "BURNING", 2, col_hex(0xFFFFFF), col_hex(0xFFC040),
-             true);
+    fx_text8(c, (FX_W - text8_width("BURNING", 2)) / 2, 14, "BURNING", 2, col_hex(0xFFFFFF), col_hex(0xFFC040), true);
     // The word that feeds the flames, drawn over them so it stays readable.
     fx_text8(c, (FX_W - text8_width("BYTES", 4)) / 2, 76, "BYTES", 4, col_hex(0xFFFFE0), col_hex(0xFF9020), true);
 }

@@ -4,12 +4,12 @@
 #include "content/music/mus.h"
 
 enum {
-  MUS_PIECE_COUNT = 13,
-  MUS_JUKEBOX_COUNT = 9,     // pieces 0-8, in jukebox order
-  MUS_PIECE_INTRO = 9,
-  MUS_PIECE_MORE = 10,
-  MUS_PIECE_HEXFALL = 11,
-  MUS_PIECE_DEMO = 12        // written as a packed YM file, not an Ogg
+    MUS_PIECE_COUNT = 13,
+    MUS_JUKEBOX_COUNT = 9, // pieces 0-8, in jukebox order
+    MUS_PIECE_INTRO = 9,
+    MUS_PIECE_MORE = 10,
+    MUS_PIECE_HEXFALL = 11,
+    MUS_PIECE_DEMO = 12 // written as a packed YM file, not an Ogg
 };
 
 extern const mus_piece_t mus_pieces[MUS_PIECE_COUNT];

@@ -8,10 +8,10 @@
 enum { MUS_SAMPLE_RATE = 44100, MUS_SAMPLES_PER_FRAME = MUS_SAMPLE_RATE / 50 };
 
 typedef struct mus_audio_t {
-  float* samples;   // interleaved left, right
-  size_t frames;    // sample frames
-  float peak;       // largest magnitude after levelling
-  float rms;        // over both channels after levelling
+    float* samples; // interleaved left, right
+    size_t frames;  // sample frames
+    float peak;     // largest magnitude after levelling
+    float rms;      // over both channels after levelling
 } mus_audio_t;
 
 // Renders `count` register frames at 44100 Hz. With `loop` the tune is

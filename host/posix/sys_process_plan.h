@@ -17,10 +17,10 @@ enum {
 // place and never copy it. About 33 KB; allocate it rather than putting it on
 // a small stack.
 typedef struct sys_process_plan_t {
-    char program[SYS_PROCESS_PATH_MAX];  // slashes; absolute when a base folder was given
-    char fallback[SYS_PROCESS_PATH_MAX]; // `program` without its ".exe" ending; empty when it has none
-    char folder[SYS_PROCESS_PATH_MAX];   // the child's working folder, slashes; empty = unchanged
-    char words[SYS_PROCESS_TAIL_MAX];    // the tail's words, each ended by a zero
+    char program[SYS_PROCESS_PATH_MAX];    // slashes; absolute when a base folder was given
+    char fallback[SYS_PROCESS_PATH_MAX];   // `program` without its ".exe" ending; empty when it has none
+    char folder[SYS_PROCESS_PATH_MAX];     // the child's working folder, slashes; empty = unchanged
+    char words[SYS_PROCESS_TAIL_MAX];      // the tail's words, each ended by a zero
     char* argv[SYS_PROCESS_MAX_WORDS + 2]; // the program, the words, null
     int32_t argc;
 } sys_process_plan_t;

@@ -37,8 +37,8 @@ static void sample_draw(sample_t* s, int frame)
             if (y < 0 || y >= SAMPLE_H)
                 continue;
             const int level = 255 - abs(dy) * 25;
-            const uint32_t c = sample_rgb(hue == 0 ? level : level / 4, hue == 1 ? level : level / 3,
-                                          hue == 2 ? level : level / 2);
+            const uint32_t c =
+                sample_rgb(hue == 0 ? level : level / 4, hue == 1 ? level : level / 3, hue == 2 ? level : level / 2);
             for (int x = 0; x < SAMPLE_W; ++x)
                 s->pixels[y * SAMPLE_W + x] = c;
         }

@@ -20,7 +20,7 @@ struct host_backdrop_t {
     Display* display;
     Window window;
     int32_t x, y, width, height;
-    sys_signal_t wake;  // raised with raise_requested
+    sys_signal_t wake; // raised with raise_requested
     volatile int32_t raise_requested;
 };
 
@@ -54,8 +54,7 @@ static void host_backdrop_describe_window(host_backdrop_t* backdrop)
     enum { MOTIF_HINTS_DECORATIONS = 1 << 1 };
     const long motif_hints[5] = {MOTIF_HINTS_DECORATIONS, 0, 0, 0, 0}; // flags, functions, decorations, ...
     const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(display, backdrop->window, motif, motif, 32, PropModeReplace, (const unsigned char*)motif_hints,
-                    5);
+    XChangeProperty(display, backdrop->window, motif, motif, 32, PropModeReplace, (const unsigned char*)motif_hints, 5);
 
     XSizeHints size_hints = {};
     size_hints.flags = USPosition | USSize;
@@ -118,8 +117,8 @@ static bool host_backdrop_manager_activates(Display* display, Atom active_window
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type,
-                           &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &remaining, &data) == Success &&
         data && type == XA_ATOM && format == 32) {
         const Atom* atoms = (const Atom*)data; // format-32 data is an array of longs
         for (unsigned long i = 0; i < count && !found; ++i)
@@ -144,8 +143,7 @@ static void host_backdrop_raise_now(host_backdrop_t* backdrop)
     request.xclient.format = 32;
     request.xclient.data.l[0] = 2; // asked for by the user's own action, not by a program in the background
     request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
 void host_backdrop_tend(host_backdrop_t* backdrop, int32_t ms)

@@ -11,28 +11,72 @@ struct scancode_vk {
 };
 
 const scancode_vk scancode_table[] = {
-    {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_TAB, 0x09}, {SDL_SCANCODE_CLEAR, 0x0C},
-    {SDL_SCANCODE_RETURN, 0x0D}, {SDL_SCANCODE_KP_ENTER, 0x0D}, {SDL_SCANCODE_PAUSE, 0x13},
-    {SDL_SCANCODE_CAPSLOCK, 0x14}, {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_SPACE, 0x20},
-    {SDL_SCANCODE_PAGEUP, 0x21}, {SDL_SCANCODE_PAGEDOWN, 0x22}, {SDL_SCANCODE_END, 0x23},
-    {SDL_SCANCODE_HOME, 0x24}, {SDL_SCANCODE_LEFT, 0x25}, {SDL_SCANCODE_UP, 0x26},
-    {SDL_SCANCODE_RIGHT, 0x27}, {SDL_SCANCODE_DOWN, 0x28}, {SDL_SCANCODE_SELECT, 0x29},
-    {SDL_SCANCODE_EXECUTE, 0x2B}, {SDL_SCANCODE_PRINTSCREEN, 0x2C}, {SDL_SCANCODE_INSERT, 0x2D},
-    {SDL_SCANCODE_DELETE, 0x2E}, {SDL_SCANCODE_HELP, 0x2F}, {SDL_SCANCODE_LGUI, 0x5B},
-    {SDL_SCANCODE_RGUI, 0x5C}, {SDL_SCANCODE_APPLICATION, 0x5D}, {SDL_SCANCODE_SLEEP, 0x5F},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x6A}, {SDL_SCANCODE_KP_PLUS, 0x6B}, {SDL_SCANCODE_KP_COMMA, 0x6C},
-    {SDL_SCANCODE_KP_MINUS, 0x6D}, {SDL_SCANCODE_KP_PERIOD, 0x6E}, {SDL_SCANCODE_KP_DIVIDE, 0x6F},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_SCROLLLOCK, 0x91}, {SDL_SCANCODE_AC_BACK, 0xA6},
-    {SDL_SCANCODE_AC_FORWARD, 0xA7}, {SDL_SCANCODE_AC_REFRESH, 0xA8}, {SDL_SCANCODE_AC_STOP, 0xA9},
-    {SDL_SCANCODE_AC_SEARCH, 0xAA}, {SDL_SCANCODE_AC_BOOKMARKS, 0xAB}, {SDL_SCANCODE_AC_HOME, 0xAC},
-    {SDL_SCANCODE_MUTE, 0xAD}, {SDL_SCANCODE_VOLUMEDOWN, 0xAE}, {SDL_SCANCODE_VOLUMEUP, 0xAF},
-    {SDL_SCANCODE_AUDIONEXT, 0xB0}, {SDL_SCANCODE_AUDIOPREV, 0xB1}, {SDL_SCANCODE_AUDIOSTOP, 0xB2},
-    {SDL_SCANCODE_AUDIOPLAY, 0xB3}, {SDL_SCANCODE_MAIL, 0xB4}, {SDL_SCANCODE_MEDIASELECT, 0xB5},
-    {SDL_SCANCODE_APP1, 0xB6}, {SDL_SCANCODE_APP2, 0xB7}, {SDL_SCANCODE_SEMICOLON, 0xBA},
-    {SDL_SCANCODE_EQUALS, 0xBB}, {SDL_SCANCODE_COMMA, 0xBC}, {SDL_SCANCODE_MINUS, 0xBD},
-    {SDL_SCANCODE_PERIOD, 0xBE}, {SDL_SCANCODE_SLASH, 0xBF}, {SDL_SCANCODE_GRAVE, 0xC0},
-    {SDL_SCANCODE_LEFTBRACKET, 0xDB}, {SDL_SCANCODE_BACKSLASH, 0xDC}, {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
-    {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2}, {SDL_SCANCODE_CRSEL, 0xF7},
+    {SDL_SCANCODE_BACKSPACE, 0x08},
+    {SDL_SCANCODE_TAB, 0x09},
+    {SDL_SCANCODE_CLEAR, 0x0C},
+    {SDL_SCANCODE_RETURN, 0x0D},
+    {SDL_SCANCODE_KP_ENTER, 0x0D},
+    {SDL_SCANCODE_PAUSE, 0x13},
+    {SDL_SCANCODE_CAPSLOCK, 0x14},
+    {SDL_SCANCODE_ESCAPE, 0x1B},
+    {SDL_SCANCODE_SPACE, 0x20},
+    {SDL_SCANCODE_PAGEUP, 0x21},
+    {SDL_SCANCODE_PAGEDOWN, 0x22},
+    {SDL_SCANCODE_END, 0x23},
+    {SDL_SCANCODE_HOME, 0x24},
+    {SDL_SCANCODE_LEFT, 0x25},
+    {SDL_SCANCODE_UP, 0x26},
+    {SDL_SCANCODE_RIGHT, 0x27},
+    {SDL_SCANCODE_DOWN, 0x28},
+    {SDL_SCANCODE_SELECT, 0x29},
+    {SDL_SCANCODE_EXECUTE, 0x2B},
+    {SDL_SCANCODE_PRINTSCREEN, 0x2C},
+    {SDL_SCANCODE_INSERT, 0x2D},
+    {SDL_SCANCODE_DELETE, 0x2E},
+    {SDL_SCANCODE_HELP, 0x2F},
+    {SDL_SCANCODE_LGUI, 0x5B},
+    {SDL_SCANCODE_RGUI, 0x5C},
+    {SDL_SCANCODE_APPLICATION, 0x5D},
+    {SDL_SCANCODE_SLEEP, 0x5F},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x6A},
+    {SDL_SCANCODE_KP_PLUS, 0x6B},
+    {SDL_SCANCODE_KP_COMMA, 0x6C},
+    {SDL_SCANCODE_KP_MINUS, 0x6D},
+    {SDL_SCANCODE_KP_PERIOD, 0x6E},
+    {SDL_SCANCODE_KP_DIVIDE, 0x6F},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90},
+    {SDL_SCANCODE_SCROLLLOCK, 0x91},
+    {SDL_SCANCODE_AC_BACK, 0xA6},
+    {SDL_SCANCODE_AC_FORWARD, 0xA7},
+    {SDL_SCANCODE_AC_REFRESH, 0xA8},
+    {SDL_SCANCODE_AC_STOP, 0xA9},
+    {SDL_SCANCODE_AC_SEARCH, 0xAA},
+    {SDL_SCANCODE_AC_BOOKMARKS, 0xAB},
+    {SDL_SCANCODE_AC_HOME, 0xAC},
+    {SDL_SCANCODE_MUTE, 0xAD},
+    {SDL_SCANCODE_VOLUMEDOWN, 0xAE},
+    {SDL_SCANCODE_VOLUMEUP, 0xAF},
+    {SDL_SCANCODE_AUDIONEXT, 0xB0},
+    {SDL_SCANCODE_AUDIOPREV, 0xB1},
+    {SDL_SCANCODE_AUDIOSTOP, 0xB2},
+    {SDL_SCANCODE_AUDIOPLAY, 0xB3},
+    {SDL_SCANCODE_MAIL, 0xB4},
+    {SDL_SCANCODE_MEDIASELECT, 0xB5},
+    {SDL_SCANCODE_APP1, 0xB6},
+    {SDL_SCANCODE_APP2, 0xB7},
+    {SDL_SCANCODE_SEMICOLON, 0xBA},
+    {SDL_SCANCODE_EQUALS, 0xBB},
+    {SDL_SCANCODE_COMMA, 0xBC},
+    {SDL_SCANCODE_MINUS, 0xBD},
+    {SDL_SCANCODE_PERIOD, 0xBE},
+    {SDL_SCANCODE_SLASH, 0xBF},
+    {SDL_SCANCODE_GRAVE, 0xC0},
+    {SDL_SCANCODE_LEFTBRACKET, 0xDB},
+    {SDL_SCANCODE_BACKSLASH, 0xDC},
+    {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    {SDL_SCANCODE_APOSTROPHE, 0xDE},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+    {SDL_SCANCODE_CRSEL, 0xF7},
     {SDL_SCANCODE_EXSEL, 0xF8},
 };
 
@@ -56,13 +100,26 @@ int32_t host_sdl_vk_from_scancode(SDL_Scancode sc, int32_t* sided_vk)
     if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24)
         return 0x7C + (sc - SDL_SCANCODE_F13);
     switch (sc) {
-    case SDL_SCANCODE_LSHIFT: *sided_vk = 0xA0; return HOST_VK_SHIFT;
-    case SDL_SCANCODE_RSHIFT: *sided_vk = 0xA1; return HOST_VK_SHIFT;
-    case SDL_SCANCODE_LCTRL: *sided_vk = 0xA2; return HOST_VK_CONTROL;
-    case SDL_SCANCODE_RCTRL: *sided_vk = 0xA3; return HOST_VK_CONTROL;
-    case SDL_SCANCODE_LALT: *sided_vk = 0xA4; return HOST_VK_MENU;
-    case SDL_SCANCODE_RALT: *sided_vk = 0xA5; return HOST_VK_MENU;
-    default: break;
+    case SDL_SCANCODE_LSHIFT:
+        *sided_vk = 0xA0;
+        return HOST_VK_SHIFT;
+    case SDL_SCANCODE_RSHIFT:
+        *sided_vk = 0xA1;
+        return HOST_VK_SHIFT;
+    case SDL_SCANCODE_LCTRL:
+        *sided_vk = 0xA2;
+        return HOST_VK_CONTROL;
+    case SDL_SCANCODE_RCTRL:
+        *sided_vk = 0xA3;
+        return HOST_VK_CONTROL;
+    case SDL_SCANCODE_LALT:
+        *sided_vk = 0xA4;
+        return HOST_VK_MENU;
+    case SDL_SCANCODE_RALT:
+        *sided_vk = 0xA5;
+        return HOST_VK_MENU;
+    default:
+        break;
     }
     for (const scancode_vk& row : scancode_table)
         if (row.scancode == sc)
@@ -73,11 +130,16 @@ int32_t host_sdl_vk_from_scancode(SDL_Scancode sc, int32_t* sided_vk)
 static int32_t host_sdl_button_vk(Uint8 button)
 {
     switch (button) {
-    case SDL_BUTTON_LEFT: return HOST_VK_LBUTTON;
-    case SDL_BUTTON_RIGHT: return HOST_VK_RBUTTON;
-    case SDL_BUTTON_MIDDLE: return HOST_VK_MBUTTON;
-    case SDL_BUTTON_X1: return HOST_VK_XBUTTON1;
-    default: return HOST_VK_XBUTTON2;
+    case SDL_BUTTON_LEFT:
+        return HOST_VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return HOST_VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return HOST_VK_MBUTTON;
+    case SDL_BUTTON_X1:
+        return HOST_VK_XBUTTON1;
+    default:
+        return HOST_VK_XBUTTON2;
     }
 }
 
@@ -85,11 +147,16 @@ static int32_t host_sdl_button_vk(Uint8 button)
 static int32_t host_sdl_control_char(int32_t vk)
 {
     switch (vk) {
-    case 0x08: return 8;
-    case 0x09: return 9;
-    case 0x0D: return 13;
-    case 0x1B: return 27;
-    default: return -1;
+    case 0x08:
+        return 8;
+    case 0x09:
+        return 9;
+    case 0x0D:
+        return 13;
+    case 0x1B:
+        return 27;
+    default:
+        return -1;
     }
 }
 
@@ -99,10 +166,19 @@ static void host_sdl_text(host_t* host, const char* utf8)
     while (*s) {
         uint32_t cp;
         int extra;
-        if (*s < 0x80) { cp = *s; extra = 0; }
-        else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1F; extra = 1; }
-        else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0F; extra = 2; }
-        else { cp = *s & 0x07; extra = 3; }
+        if (*s < 0x80) {
+            cp = *s;
+            extra = 0;
+        } else if ((*s & 0xE0) == 0xC0) {
+            cp = *s & 0x1F;
+            extra = 1;
+        } else if ((*s & 0xF0) == 0xE0) {
+            cp = *s & 0x0F;
+            extra = 2;
+        } else {
+            cp = *s & 0x07;
+            extra = 3;
+        }
         ++s;
         for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s)
             cp = (cp << 6) | (*s & 0x3F);

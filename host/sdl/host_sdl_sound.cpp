@@ -30,8 +30,8 @@ typedef struct host_sdl_sound_buffer_t {
     int32_t bytes;
     volatile int32_t position; // play position in bytes
     volatile int32_t playing;
-    volatile int32_t gain;     // linear, HOST_SDL_SOUND_UNITY = unattenuated
-    volatile int32_t unlocks;  // publishes each fill to SDL's thread
+    volatile int32_t gain;    // linear, HOST_SDL_SOUND_UNITY = unattenuated
+    volatile int32_t unlocks; // publishes each fill to SDL's thread
     sys_signal_t* at_start;
     sys_signal_t* at_middle;
 } host_sdl_sound_buffer_t;
@@ -170,8 +170,8 @@ static int32_t host_sdl_sound_buffer_position(void* pointer, int32_t* play_bytes
     return 1;
 }
 
-static int32_t host_sdl_sound_buffer_lock(void* pointer, int32_t offset, int32_t bytes, void** area1,
-                                          int32_t* bytes1, void** area2, int32_t* bytes2)
+static int32_t host_sdl_sound_buffer_lock(void* pointer, int32_t offset, int32_t bytes, void** area1, int32_t* bytes1,
+                                          void** area2, int32_t* bytes2)
 {
     host_sdl_sound_buffer_t* buffer = (host_sdl_sound_buffer_t*)pointer;
     *area1 = *area2 = nullptr;
@@ -205,17 +205,16 @@ static int32_t host_sdl_sound_buffer_set_volume(void* pointer, int32_t volume)
     host_sdl_sound_buffer_t* buffer = (host_sdl_sound_buffer_t*)pointer;
     if (volume > 0 || volume < HOST_SOUND_SILENCE)
         return 0;
-    int32_t gain = volume == HOST_SOUND_SILENCE
-                       ? 0
-                       : (int32_t)lround(pow(10.0, (double)volume / 2000.0) * HOST_SDL_SOUND_UNITY);
+    int32_t gain =
+        volume == HOST_SOUND_SILENCE ? 0 : (int32_t)lround(pow(10.0, (double)volume / 2000.0) * HOST_SDL_SOUND_UNITY);
     sys_atomic_store(&buffer->gain, gain);
     return 1;
 }
 
 static const host_sound_device_ops_t host_sdl_sound_ops = {
-    host_sdl_sound_device_open,     host_sdl_sound_device_release,  host_sdl_sound_buffer_create,
-    host_sdl_sound_buffer_release,  host_sdl_sound_buffer_play,     host_sdl_sound_buffer_position,
-    host_sdl_sound_buffer_lock,     host_sdl_sound_buffer_unlock,   host_sdl_sound_buffer_restore,
+    host_sdl_sound_device_open,       host_sdl_sound_device_release, host_sdl_sound_buffer_create,
+    host_sdl_sound_buffer_release,    host_sdl_sound_buffer_play,    host_sdl_sound_buffer_position,
+    host_sdl_sound_buffer_lock,       host_sdl_sound_buffer_unlock,  host_sdl_sound_buffer_restore,
     host_sdl_sound_buffer_set_volume,
 };
 

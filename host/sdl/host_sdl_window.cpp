@@ -156,11 +156,14 @@ void* host_platform_gl_extension(host_t*, const char* name)
 }
 
 // Relative motion stands in for raw mouse input; nothing to register.
-void host_platform_open_raw_input(host_t*) {}
+void host_platform_open_raw_input(host_t*) { }
 
 // No tablet service on Linux: host_run logs that the tablet is unavailable.
-bool host_platform_open_tablet(host_t*) { return false; }
-void host_platform_close_tablet(host_t*) {}
+bool host_platform_open_tablet(host_t*)
+{
+    return false;
+}
+void host_platform_close_tablet(host_t*) { }
 
 void host_platform_show(host_t* host)
 {
@@ -249,8 +252,14 @@ void host_set_title(host_t* host, const char* text)
     SDL_SetWindowTitle(host->platform->window, text);
 }
 
-uint64_t host_counter(host_t*) { return SDL_GetPerformanceCounter(); }
-uint64_t host_counter_frequency(host_t*) { return SDL_GetPerformanceFrequency(); }
+uint64_t host_counter(host_t*)
+{
+    return SDL_GetPerformanceCounter();
+}
+uint64_t host_counter_frequency(host_t*)
+{
+    return SDL_GetPerformanceFrequency();
+}
 
 // ---- Windowed placement ----------------------------------------------------
 

@@ -14,8 +14,7 @@ typedef HGLRC(WINAPI* host_wgl_create_context_fn)(HDC dc);
 typedef BOOL(WINAPI* host_wgl_delete_context_fn)(HGLRC context);
 typedef BOOL(WINAPI* host_wgl_make_current_fn)(HDC dc, HGLRC context);
 typedef BOOL(WINAPI* host_wgl_swap_interval_fn)(int interval);
-typedef UINT(WINAPI* host_raw_input_read_fn)(HRAWINPUT input, UINT command, LPVOID data, PUINT size,
-                                              UINT header_size);
+typedef UINT(WINAPI* host_raw_input_read_fn)(HRAWINPUT input, UINT command, LPVOID data, PUINT size, UINT header_size);
 
 // Wintab, as the public interface declares it.
 typedef UINT(WINAPI* host_wt_info_fn)(UINT category, UINT index, LPVOID output);

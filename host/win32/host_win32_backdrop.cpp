@@ -48,12 +48,11 @@ host_backdrop_t* host_backdrop_open(void)
     }
     EnumDisplayMonitors(nullptr, nullptr, host_backdrop_keep_first_monitor, (LPARAM)&backdrop->rect);
     const RECT& r = backdrop->rect;
-    backdrop->window = CreateWindowExA(0, host_backdrop_class_name, nullptr,
-                                       WS_POPUP | WS_BORDER | WS_SYSMENU | WS_VISIBLE, r.left, r.top,
-                                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    backdrop->window =
+        CreateWindowExA(0, host_backdrop_class_name, nullptr, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_VISIBLE, r.left,
+                        r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (!backdrop->window) {
-        host_logf(HOST_LOG_WARNING, "No backdrop: cannot create its window (error %lu)",
-                  (unsigned long)GetLastError());
+        host_logf(HOST_LOG_WARNING, "No backdrop: cannot create its window (error %lu)", (unsigned long)GetLastError());
         free(backdrop);
         return nullptr;
     }

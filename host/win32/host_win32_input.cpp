@@ -159,8 +159,7 @@ static void host_win32_tablet_packet(host_t* host, WPARAM serial, LPARAM context
     ScreenToClient(p->window, &point);
     // A device that reports no pressure range gives no pressure rather than
     // a division by zero.
-    const float pressure =
-        p->tablet_max_pressure > 0 ? (float)packet.pressure / (float)p->tablet_max_pressure : 0.0f;
+    const float pressure = p->tablet_max_pressure > 0 ? (float)packet.pressure / (float)p->tablet_max_pressure : 0.0f;
     host_queue_tablet(host, point.x, point.y, pressure, packet.buttons);
 }
 
@@ -172,10 +171,14 @@ static int32_t host_win32_sided_vk(WPARAM vk, LPARAM lparam)
 {
     const bool extended = (lparam & (1 << 24)) != 0;
     switch (vk) {
-    case VK_SHIFT: return (int32_t)MapVirtualKeyA((UINT)(lparam >> 16) & 0xFFu, MAPVK_VSC_TO_VK_EX);
-    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
-    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
-    default: return 0;
+    case VK_SHIFT:
+        return (int32_t)MapVirtualKeyA((UINT)(lparam >> 16) & 0xFFu, MAPVK_VSC_TO_VK_EX);
+    case VK_CONTROL:
+        return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU:
+        return extended ? VK_RMENU : VK_LMENU;
+    default:
+        return 0;
     }
 }
 
@@ -212,17 +215,39 @@ LRESULT CALLBACK host_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CHAR:
         host_queue_char(host, (int32_t)(wparam & 0xFF));
         break;
-    case WM_LBUTTONDOWN: host_queue_key(host, HOST_EVENT_PRESS, VK_LBUTTON, 0); break;
-    case WM_LBUTTONUP: host_queue_key(host, HOST_EVENT_RELEASE, VK_LBUTTON, 0); break;
-    case WM_LBUTTONDBLCLK: host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_LBUTTON, 0); break;
-    case WM_RBUTTONDOWN: host_queue_key(host, HOST_EVENT_PRESS, VK_RBUTTON, 0); break;
-    case WM_RBUTTONUP: host_queue_key(host, HOST_EVENT_RELEASE, VK_RBUTTON, 0); break;
-    case WM_RBUTTONDBLCLK: host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_RBUTTON, 0); break;
-    case WM_MBUTTONDOWN: host_queue_key(host, HOST_EVENT_PRESS, VK_MBUTTON, 0); break;
-    case WM_MBUTTONUP: host_queue_key(host, HOST_EVENT_RELEASE, VK_MBUTTON, 0); break;
-    case WM_MBUTTONDBLCLK: host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_MBUTTON, 0); break;
-    case WM_XBUTTONDOWN: host_queue_key(host, HOST_EVENT_PRESS, host_win32_extra_button(wparam), 0); break;
-    case WM_XBUTTONUP: host_queue_key(host, HOST_EVENT_RELEASE, host_win32_extra_button(wparam), 0); break;
+    case WM_LBUTTONDOWN:
+        host_queue_key(host, HOST_EVENT_PRESS, VK_LBUTTON, 0);
+        break;
+    case WM_LBUTTONUP:
+        host_queue_key(host, HOST_EVENT_RELEASE, VK_LBUTTON, 0);
+        break;
+    case WM_LBUTTONDBLCLK:
+        host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_LBUTTON, 0);
+        break;
+    case WM_RBUTTONDOWN:
+        host_queue_key(host, HOST_EVENT_PRESS, VK_RBUTTON, 0);
+        break;
+    case WM_RBUTTONUP:
+        host_queue_key(host, HOST_EVENT_RELEASE, VK_RBUTTON, 0);
+        break;
+    case WM_RBUTTONDBLCLK:
+        host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_RBUTTON, 0);
+        break;
+    case WM_MBUTTONDOWN:
+        host_queue_key(host, HOST_EVENT_PRESS, VK_MBUTTON, 0);
+        break;
+    case WM_MBUTTONUP:
+        host_queue_key(host, HOST_EVENT_RELEASE, VK_MBUTTON, 0);
+        break;
+    case WM_MBUTTONDBLCLK:
+        host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, VK_MBUTTON, 0);
+        break;
+    case WM_XBUTTONDOWN:
+        host_queue_key(host, HOST_EVENT_PRESS, host_win32_extra_button(wparam), 0);
+        break;
+    case WM_XBUTTONUP:
+        host_queue_key(host, HOST_EVENT_RELEASE, host_win32_extra_button(wparam), 0);
+        break;
     case WM_XBUTTONDBLCLK:
         host_queue_key(host, HOST_EVENT_DOUBLE_CLICK, host_win32_extra_button(wparam), 0);
         break;

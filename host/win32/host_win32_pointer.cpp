@@ -180,8 +180,14 @@ static POINT host_win32_pointer_client(host_t* host)
     return point;
 }
 
-int32_t host_pointer_x(host_t* host) { return host_win32_pointer_client(host).x; }
-int32_t host_pointer_y(host_t* host) { return host_win32_pointer_client(host).y; }
+int32_t host_pointer_x(host_t* host)
+{
+    return host_win32_pointer_client(host).x;
+}
+int32_t host_pointer_y(host_t* host)
+{
+    return host_win32_pointer_client(host).y;
+}
 
 void host_win32_apply_confinement(host_t* host)
 {

@@ -152,8 +152,8 @@ static int32_t host_win32_sound_buffer_position(void* buffer, int32_t* play_byte
     return 1;
 }
 
-static int32_t host_win32_sound_buffer_lock(void* buffer, int32_t offset, int32_t bytes, void** area1,
-                                            int32_t* bytes1, void** area2, int32_t* bytes2)
+static int32_t host_win32_sound_buffer_lock(void* buffer, int32_t offset, int32_t bytes, void** area1, int32_t* bytes1,
+                                            void** area2, int32_t* bytes2)
 {
     DWORD length1 = 0, length2 = 0;
     const HRESULT result =
@@ -183,9 +183,9 @@ static int32_t host_win32_sound_buffer_set_volume(void* buffer, int32_t volume)
 }
 
 static const host_sound_device_ops_t host_win32_sound_ops = {
-    host_win32_sound_device_open,    host_win32_sound_device_release, host_win32_sound_buffer_create,
-    host_win32_sound_buffer_release, host_win32_sound_buffer_play,    host_win32_sound_buffer_position,
-    host_win32_sound_buffer_lock,    host_win32_sound_buffer_unlock,  host_win32_sound_buffer_restore,
+    host_win32_sound_device_open,       host_win32_sound_device_release, host_win32_sound_buffer_create,
+    host_win32_sound_buffer_release,    host_win32_sound_buffer_play,    host_win32_sound_buffer_position,
+    host_win32_sound_buffer_lock,       host_win32_sound_buffer_unlock,  host_win32_sound_buffer_restore,
     host_win32_sound_buffer_set_volume,
 };
 

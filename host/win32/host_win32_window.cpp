@@ -107,9 +107,8 @@ bool host_platform_open_window(host_t* host, int32_t x, int32_t y, int32_t width
     wc.lpszClassName = host_win32_class_name;
     p->window_class = RegisterClassExA(&wc);
 
-    p->window = CreateWindowExA(0, host_win32_class_name, nullptr, WS_OVERLAPPEDWINDOW, x, y,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, p->instance,
-                                nullptr);
+    p->window = CreateWindowExA(0, host_win32_class_name, nullptr, WS_OVERLAPPEDWINDOW, x, y, outer.right - outer.left,
+                                outer.bottom - outer.top, nullptr, nullptr, p->instance, nullptr);
     if (!p->window) {
         host_log(HOST_LOG_ERROR, "Failed to create window.");
         return false;

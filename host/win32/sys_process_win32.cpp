@@ -22,8 +22,8 @@ static void sys_process_explain(DWORD error, char* reason, size_t reason_size)
         return;
     }
     char text[256];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                  text, sizeof text, nullptr);
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
     while (length > 0 && strchr(" \t\r\n.", text[length - 1]))
         --length;
     if (length == 0)
@@ -65,8 +65,8 @@ int32_t sys_process_run(const char* program, const char* command_line, const cha
     // An empty directory text makes CreateProcessA fail; null means the
     // caller's own folder, which is what an empty workdir asks for.
     const char* directory = workdir && workdir[0] ? workdir : nullptr;
-    const BOOL started = CreateProcessA(program, writable_line, nullptr, nullptr, TRUE, 0, nullptr, directory,
-                                        &startup, &process);
+    const BOOL started =
+        CreateProcessA(program, writable_line, nullptr, nullptr, TRUE, 0, nullptr, directory, &startup, &process);
     const DWORD error = GetLastError();
     free(writable_line);
     if (!started) {

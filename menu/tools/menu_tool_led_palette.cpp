@@ -38,9 +38,9 @@ bool menu_tool_led_palette(void)
     for (int32_t step = 0; step < MENU_TOOL_HUE_STEPS; step++) {
         for (int32_t j = 0; j < MENU_TOOL_LED_COLOURS; j++) {
             const uint32_t word = menu_tool_led_colours[j];
-            const color4f_t c = menu_tool_rotate_hue((float)((word >> 16) & 0xFF) / 255.0f,
-                                                     (float)((word >> 8) & 0xFF) / 255.0f,
-                                                     (float)(word & 0xFF) / 255.0f, step);
+            const color4f_t c =
+                menu_tool_rotate_hue((float)((word >> 16) & 0xFF) / 255.0f, (float)((word >> 8) & 0xFF) / 255.0f,
+                                     (float)(word & 0xFF) / 255.0f, step);
             preview[step * MENU_TOOL_LED_COLOURS + j] = menu_tool_colour_to_pixel(c);
             table[at++] = menu_tool_six_bits(c.x);
             table[at++] = menu_tool_six_bits(c.y);

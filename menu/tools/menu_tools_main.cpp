@@ -20,9 +20,8 @@ int main(int argc, char** argv)
                 return command.tool() ? 0 : 1;
         }
     }
-    fprintf(stderr,
-            "usage: menu_tools ledpal | menu_tools instruction-frames\n"
-            "Writes ledpal.dat and ledpal.png, or instructions_00000.bmp to instructions_00359.bmp\n"
-            "(from data/instructions.png), into the working folder.\n");
+    fprintf(stderr, "usage: menu_tools ledpal | menu_tools instruction-frames\n"
+                    "Writes ledpal.dat and ledpal.png, or instructions_00000.bmp to instructions_00359.bmp\n"
+                    "(from data/instructions.png), into the working folder.\n");
     return 2;
 }

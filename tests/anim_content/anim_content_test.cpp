@@ -126,7 +126,7 @@ std::string preview_path(int i)
     return std::string(ANIM_TEST_TREE) + "/data/" + preview_entries[i].short_name + ".anm";
 }
 
-class PreviewFile : public ::testing::TestWithParam<int> {};
+class PreviewFile : public ::testing::TestWithParam<int> { };
 
 TEST_P(PreviewFile, DecodesToItsFramesAndLoopsWithoutAJump)
 {
@@ -134,7 +134,7 @@ TEST_P(PreviewFile, DecodesToItsFramesAndLoopsWithoutAJump)
     decoded_t d = decode(preview_path(i), ANIM_PREVIEW_WIDTH, ANIM_PREVIEW_HEIGHT);
     EXPECT_TRUE(d.clean);
     EXPECT_EQ(d.frames, fx_preview_frames(i));
-    EXPECT_GE(d.frames, 4 * 60);  // 4 to 10 seconds at 60 frames a second
+    EXPECT_GE(d.frames, 4 * 60); // 4 to 10 seconds at 60 frames a second
     EXPECT_LE(d.frames, 10 * 60);
     EXPECT_EQ(d.first_black, -1) << "frame " << d.first_black << " is all black";
     EXPECT_TRUE(loops_smoothly(d)) << "wrap " << d.wrap_step << ", largest step " << d.max_step << ", first "
@@ -186,7 +186,8 @@ TEST(AnimationFiles, StayUnderFortyMegabytesTogether)
 {
     size_t total = 0;
     for (int i = 0; i <= PREVIEW_COUNT; i++) {
-        std::string path = i < PREVIEW_COUNT ? preview_path(i) : std::string(ANIM_TEST_TREE) + "/" + PREVIEW_HEXFALL_PATH;
+        std::string path =
+            i < PREVIEW_COUNT ? preview_path(i) : std::string(ANIM_TEST_TREE) + "/" + PREVIEW_HEXFALL_PATH;
         FILE* f = fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         fseek(f, 0, SEEK_END);

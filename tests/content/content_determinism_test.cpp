@@ -12,17 +12,21 @@
 
 namespace {
 
-void list_files(const std::string &root, const std::string &rel, std::vector<std::string> *out)
+void list_files(const std::string& root, const std::string& rel, std::vector<std::string>* out)
 {
-    DIR *d = opendir((root + "/" + rel).c_str());
-    if (!d) return;
-    while (struct dirent *e = readdir(d)) {
+    DIR* d = opendir((root + "/" + rel).c_str());
+    if (!d)
+        return;
+    while (struct dirent* e = readdir(d)) {
         std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         std::string sub = rel.empty() ? name : rel + "/" + name;
         struct stat st;
-        if (stat((root + "/" + sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) list_files(root, sub, out);
-        else out->push_back(sub);
+        if (stat((root + "/" + sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            list_files(root, sub, out);
+        else
+            out->push_back(sub);
     }
     closedir(d);
 }
@@ -60,7 +64,8 @@ TEST(ContentDeterminism, PartsRebuildByteForByte)
 
 TEST(ContentDeterminism, LogosRenderTheSameTwice)
 {
-    for (const char *name : {"data/logos/morvane_main.png", "data/logos/tall_shine.png", "data/logos/shadow_box_back.png"}) {
+    for (const char* name :
+         {"data/logos/morvane_main.png", "data/logos/tall_shine.png", "data/logos/shadow_box_back.png"}) {
         cimg_t a = logos_render(name), b = logos_render(name);
         ASSERT_TRUE(a.px && b.px) << name;
         ASSERT_EQ(a.w, b.w);

@@ -11,14 +11,16 @@
 namespace {
 
 struct SizeCase {
-    const char *path; // under the tree unless it starts with "demo:" or "aux:"
+    const char* path; // under the tree unless it starts with "demo:" or "aux:"
     int min_w, min_h, max_w, max_h;
 };
 
-std::string resolve(const char *p)
+std::string resolve(const char* p)
 {
-    if (!strncmp(p, "demo:", 5)) return test_demo(p + 5);
-    if (!strncmp(p, "aux:", 4)) return std::string(CONTENT_TEST_AUX) + "/" + (p + 4);
+    if (!strncmp(p, "demo:", 5))
+        return test_demo(p + 5);
+    if (!strncmp(p, "aux:", 4))
+        return std::string(CONTENT_TEST_AUX) + "/" + (p + 4);
     return test_tree(p);
 }
 
@@ -61,7 +63,7 @@ const SizeCase size_cases[] = {
 
 TEST(ContentFiles, EveryPictureLoadsWithItsSize)
 {
-    for (const SizeCase &c : size_cases) {
+    for (const SizeCase& c : size_cases) {
         TestPic p(resolve(c.path));
         ASSERT_GT(p.w, 0) << c.path;
         EXPECT_GE(p.w, c.min_w) << c.path;
@@ -71,7 +73,7 @@ TEST(ContentFiles, EveryPictureLoadsWithItsSize)
     }
 }
 
-bool is_paletted_png(const std::string &bytes)
+bool is_paletted_png(const std::string& bytes)
 {
     // Colour type is byte 25: signature (8), IHDR length and tag (8), width, height, depth.
     return bytes.size() > 26 && !memcmp(bytes.data() + 1, "PNG", 3) && (uint8_t)bytes[25] == 3;
@@ -91,19 +93,20 @@ TEST(ContentFiles, DemoLogoKeepsBlackAsItsBackground)
     EXPECT_EQ(p.rgb(285, 41), 0u);
     int lit = 0;
     for (int y = 0; y < p.h; y++)
-        for (int x = 0; x < p.w; x++) lit += p.rgb(x, y) != 0;
+        for (int x = 0; x < p.w; x++)
+            lit += p.rgb(x, y) != 0;
     EXPECT_GT(lit, 286 * 42 / 5);
 }
 
 TEST(ContentFiles, PhotographsAreGreyAndNotFlat)
 {
-    for (const char *id : {"220", "225", "226", "227", "228", "229"}) {
+    for (const char* id : {"220", "225", "226", "227", "228", "229"}) {
         TestPic p(test_demo(std::string(id) + ".png"));
         ASSERT_EQ(p.w, 100) << id;
         double sum = 0, sum2 = 0;
         for (int y = 0; y < p.h; y++)
             for (int x = 0; x < p.w; x++) {
-                const uint8_t *q = p.at(x, y);
+                const uint8_t* q = p.at(x, y);
                 ASSERT_TRUE(q[0] == q[1] && q[1] == q[2]) << id;
                 sum += q[0];
                 sum2 += q[0] * q[0];
@@ -124,7 +127,8 @@ TEST(ContentFiles, BubblesHaveTransparentCornersAndMiddleAndAVisibleRim)
         EXPECT_EQ(p.rgb(p.w - 1, p.h - 1), 0u) << id;
         // The rim at the left edge of the middle row is lit.
         int lit = 0;
-        for (int x = 0; x < p.w / 4; x++) lit += p.rgb(x, p.h / 2) != 0;
+        for (int x = 0; x < p.w / 4; x++)
+            lit += p.rgb(x, p.h / 2) != 0;
         EXPECT_GT(lit, 0) << id;
     }
 }
@@ -135,7 +139,8 @@ TEST(ContentFiles, SunBackgroundIsDarkWithSixteenRays)
     ASSERT_EQ(p.w, 320);
     double sum = 0;
     for (int y = 0; y < p.h; y++)
-        for (int x = 0; x < p.w; x++) sum += p.at(x, y)[0];
+        for (int x = 0; x < p.w; x++)
+            sum += p.at(x, y)[0];
     EXPECT_LT(sum / (320 * 200), 40.0);
     EXPECT_GT(p.at(160, 100)[0], p.at(2, 2)[0] + 20);
     // Walk a circle around the sun and count bright stretches.
@@ -145,11 +150,14 @@ TEST(ContentFiles, SunBackgroundIsDarkWithSixteenRays)
         double a = i * 3.14159265 / 360;
         int x = 160 + (int)lround(70 * cos(a)), y = 100 + (int)lround(70 * sin(a));
         bool bright = p.at(x, y)[0] > 24;
-        if (i == 0) first = bright;
-        else if (bright && !prev) runs++;
+        if (i == 0)
+            first = bright;
+        else if (bright && !prev)
+            runs++;
         prev = bright;
     }
-    if (first && !prev) runs++;
+    if (first && !prev)
+        runs++;
     EXPECT_EQ(runs, 16);
 }
 
@@ -160,16 +168,18 @@ TEST(ContentFiles, TitleIsWhiteOnBlack)
     int white = 0, other = 0;
     for (int y = 0; y < p.h; y++)
         for (int x = 0; x < p.w; x++) {
-            const uint8_t *q = p.at(x, y);
-            if (q[0] == q[1] && q[1] == q[2]) white += q[0] > 200;
-            else other++;
+            const uint8_t* q = p.at(x, y);
+            if (q[0] == q[1] && q[1] == q[2])
+                white += q[0] > 200;
+            else
+                other++;
         }
     EXPECT_EQ(p.rgb(0, 0), 0u);
     EXPECT_GT(white, 1000);
     EXPECT_EQ(other, 0);
 }
 
-double wrap_seam_ratio(const TestPic &p, int channel)
+double wrap_seam_ratio(const TestPic& p, int channel)
 {
     // Difference across the wrap seam against the usual neighbour difference.
     double seam = 0, inner = 0;
@@ -186,7 +196,7 @@ double wrap_seam_ratio(const TestPic &p, int channel)
 
 TEST(ContentFiles, CloudsAndPaletteTileSeamlessly)
 {
-    for (const char *name : {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga", "data/palette.tga"}) {
+    for (const char* name : {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga", "data/palette.tga"}) {
         TestPic p(test_tree(name));
         ASSERT_GT(p.w, 0) << name;
         EXPECT_LT(wrap_seam_ratio(p, 0), 2.0) << name;
@@ -196,7 +206,7 @@ TEST(ContentFiles, CloudsAndPaletteTileSeamlessly)
 
 TEST(ContentFiles, CloudsUseTheirWholeRange)
 {
-    for (const char *name : {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga"}) {
+    for (const char* name : {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga"}) {
         TestPic p(test_tree(name));
         int lo = 255, hi = 0;
         for (int i = 0; i < p.w * p.h; i++) {
@@ -250,7 +260,8 @@ TEST(ContentFiles, WalkFramesAreSevenDistinctMirroredFigures)
             for (int x = 0; x < 32; x++) {
                 drawn += r.at(32 * k + x, y)[3] > 128;
                 EXPECT_EQ(memcmp(l.at(32 * k + x, y), r.at(32 * k + 31 - x, y), 4), 0);
-                if (k > 0) differs += (r.at(32 * k + x, y)[3] > 128) != (r.at(x, y)[3] > 128);
+                if (k > 0)
+                    differs += (r.at(32 * k + x, y)[3] > 128) != (r.at(x, y)[3] > 128);
             }
         EXPECT_GT(drawn, 150) << k;
         if (k > 0) {
@@ -262,11 +273,12 @@ TEST(ContentFiles, WalkFramesAreSevenDistinctMirroredFigures)
 TEST(ContentFiles, GuestEntriesFollowTheLauncherConventions)
 {
     for (int i = 0; i < CONTENT_GUEST_COUNT; i++) {
-        const content_guest_entry_t &e = content_guest_entries[i];
-        for (const char *line : {e.line1, e.line2, e.line3}) {
+        const content_guest_entry_t& e = content_guest_entries[i];
+        for (const char* line : {e.line1, e.line2, e.line3}) {
             EXPECT_LE(strlen(line), 40u) << i;
             EXPECT_GT(strlen(line), 0u) << i;
-            for (const char *c = line; *c; c++) EXPECT_TRUE(*c >= 32 && *c <= 90) << i << ": " << line;
+            for (const char* c = line; *c; c++)
+                EXPECT_TRUE(*c >= 32 && *c <= 90) << i << ": " << line;
         }
         if (i == 5) {
             EXPECT_STREQ(e.program_crt, "hexfall");
@@ -277,14 +289,15 @@ TEST(ContentFiles, GuestEntriesFollowTheLauncherConventions)
         EXPECT_STREQ(e.program_crt, "steem\\SteemCRT.exe");
         EXPECT_STREQ(e.program_plain, "steem\\Steem32D3D.exe");
         std::string cl = e.command_line;
-        bool material = cl.rfind(" NONOTIFYINIT ..\\material\\", 0) == 0, prods = cl.rfind(" NONOTIFYINIT ..\\prods\\", 0) == 0;
+        bool material = cl.rfind(" NONOTIFYINIT ..\\material\\", 0) == 0,
+             prods = cl.rfind(" NONOTIFYINIT ..\\prods\\", 0) == 0;
         EXPECT_TRUE(material || prods) << cl;
         EXPECT_EQ(cl.substr(cl.size() - 3), ".st");
     }
 }
 
 struct FrameCase {
-    const char *file;
+    const char* file;
     int x0, y0, x1, y1; // allowed opening, screen orientation, inclusive
     bool grey;
 };
@@ -296,17 +309,23 @@ TEST(ContentFiles, TelevisionFramesOpenOnlyWhereTheEmulatorShowsThePicture)
         {"tvframe_menu.png", 36, 40, 983, 991, true},
         {"tvframe_fixed.png", 122, 139, 890, 865, false},
     };
-    for (const FrameCase &c : cases) {
+    for (const FrameCase& c : cases) {
         TestPic p(std::string(CONTENT_TEST_AUX) + "/" + c.file);
         ASSERT_EQ(p.w, 1024) << c.file;
         ASSERT_EQ(p.h, 1024) << c.file;
         long outside = 0, open = 0, grey_faults = 0;
         for (int y = 0; y < 1024; y++)
             for (int x = 0; x < 1024; x++) {
-                const uint8_t *q = p.at(x, y);
+                const uint8_t* q = p.at(x, y);
                 bool inside = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
-                if (q[3] < 16) { if (inside) open++; else outside++; }
-                if (c.grey && !(q[0] == q[1] && q[1] == q[2])) grey_faults++;
+                if (q[3] < 16) {
+                    if (inside)
+                        open++;
+                    else
+                        outside++;
+                }
+                if (c.grey && !(q[0] == q[1] && q[1] == q[2]))
+                    grey_faults++;
             }
         EXPECT_EQ(outside, 0) << c.file;
         EXPECT_GT(open, (c.x1 - c.x0) * (c.y1 - c.y0) * 8 / 10) << c.file;
@@ -321,7 +340,10 @@ TEST(ContentFiles, IconHoldsTwoImages)
     std::string ico = test_read_file(test_demo("104.ico"));
     ASSERT_GT(ico.size(), 6u + 32u);
     EXPECT_EQ(ico.substr(0, 6), std::string("\0\0\1\0\2\0", 6));
-    auto u32 = [&](size_t at) { return (uint32_t)(uint8_t)ico[at] | (uint32_t)(uint8_t)ico[at + 1] << 8 | (uint32_t)(uint8_t)ico[at + 2] << 16 | (uint32_t)(uint8_t)ico[at + 3] << 24; };
+    auto u32 = [&](size_t at) {
+        return (uint32_t)(uint8_t)ico[at] | (uint32_t)(uint8_t)ico[at + 1] << 8 | (uint32_t)(uint8_t)ico[at + 2] << 16 |
+               (uint32_t)(uint8_t)ico[at + 3] << 24;
+    };
     const int sizes[2] = {32, 16};
     for (int k = 0; k < 2; k++) {
         size_t e = 6 + 16 * (size_t)k;

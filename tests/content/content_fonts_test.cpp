@@ -16,7 +16,7 @@ const uint32_t MAGENTA = 0xFF00FF;
 
 TEST(ContentFonts, SmallSheetsHoldTheHouseFontBlankToZ)
 {
-    for (const char *path : {"data/ravesfnt.png", CONTENT_MORE_FONT_PATH}) {
+    for (const char* path : {"data/ravesfnt.png", CONTENT_MORE_FONT_PATH}) {
         TestPic p(test_tree(path));
         ASSERT_EQ(p.w, 320) << path;
         for (int ch = 32; ch <= 90; ch++) {
@@ -65,21 +65,26 @@ TEST(ContentFonts, ScrollerGlyphsFollowTheCharmap)
         int lo = 64, hi = -1;
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 64; x++)
-                if (p.rgb(64 * (g % 5) + x, 64 * (g / 5) + y) != MAGENTA) { lo = std::min(lo, x); hi = std::max(hi, x); }
+                if (p.rgb(64 * (g % 5) + x, 64 * (g / 5) + y) != MAGENTA) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
         return hi - lo;
     };
-    const char *map = texts_scroller_charmap;
+    const char* map = texts_scroller_charmap;
     EXPECT_EQ(strchr(map, 'I') - map, 8);
-    EXPECT_LT(width(8), width(22));            // I narrower than W
-    EXPECT_LT(width(26), width(0) / 2);        // '.' much narrower than A
+    EXPECT_LT(width(8), width(22));     // I narrower than W
+    EXPECT_LT(width(26), width(0) / 2); // '.' much narrower than A
     EXPECT_EQ((uint8_t)map[60], 0xC5);
     EXPECT_EQ((uint8_t)map[62], 0xD6);
 }
 
 // The demo's glyph cutting, as the effect code walks the sheet.
-struct Cell { int x, y, w, h; };
+struct Cell {
+    int x, y, w, h;
+};
 
-std::vector<Cell> cut_glyphs(const TestPic &p, int count)
+std::vector<Cell> cut_glyphs(const TestPic& p, int count)
 {
     std::vector<Cell> cells;
     int sx = 0, sy = 0, xs = 0, yb = 0;
@@ -88,11 +93,17 @@ std::vector<Cell> cut_glyphs(const TestPic &p, int count)
         int guard = 0;
         while (!magenta(sx, sy) && guard++ < 100000) {
             sx++;
-            if (sx >= p.w) { sx = 0; sy = yb + 1; xs = 0; }
-            if (sy >= p.h) return cells;
+            if (sx >= p.w) {
+                sx = 0;
+                sy = yb + 1;
+                xs = 0;
+            }
+            if (sy >= p.h)
+                return cells;
         }
         int ys = sy, xe = sx, ye = ys;
-        while (ye < p.h && !magenta(xs, ye)) ye++;
+        while (ye < p.h && !magenta(xs, ye))
+            ye++;
         yb = ye;
         cells.push_back({xs, ys, xe - xs, ye - ys});
         sx = xs = xe + 1;
@@ -137,14 +148,17 @@ TEST(ContentFonts, DemoGlyphsHaveInkInCharmapOrder)
                 bad += c == MAGENTA;
             }
         EXPECT_EQ(bad, 0) << i;
-        if (i == 0) EXPECT_EQ(ink, 0) << "the blank";
-        else EXPECT_GT(ink, 20) << "cell " << i;
+        if (i == 0)
+            EXPECT_EQ(ink, 0) << "the blank";
+        else
+            EXPECT_GT(ink, 20) << "cell " << i;
     }
     // '.' (cell 14) carries far less ink than 'M' (cell 45).
     auto ink_of = [&](int i) {
         int n = 0;
         for (int y = 0; y < 31; y++)
-            for (int x = 0; x < 31; x++) n += p.rgb(cells[i].x + x, cells[i].y + y) != 0;
+            for (int x = 0; x < 31; x++)
+                n += p.rgb(cells[i].x + x, cells[i].y + y) != 0;
         return n;
     };
     EXPECT_EQ(texts_demo_charmap[14], '.');
@@ -156,7 +170,8 @@ TEST(ContentFonts, MenuScrollTextUsesOnlyTheScrollerCharmap)
 {
     std::string t = test_read_file(test_tree("data/scroll_text.txt"));
     EXPECT_GT(t.size(), 1500u);
-    for (char ch : t) EXPECT_NE(memchr(texts_scroller_charmap, ch, 63), nullptr) << (int)(uint8_t)ch;
+    for (char ch : t)
+        EXPECT_NE(memchr(texts_scroller_charmap, ch, 63), nullptr) << (int)(uint8_t)ch;
     EXPECT_NE(t.find("Morvane"), std::string::npos);
 }
 
@@ -164,7 +179,8 @@ TEST(ContentFonts, DemoScrollTextHasTheExactLengthAndCharacters)
 {
     std::string t = test_read_file(test_demo("181.txt"));
     EXPECT_EQ(t.size(), (size_t)TEXTS_DEMO_SCROLL_LENGTH);
-    for (char ch : t) EXPECT_NE(memchr(texts_demo_charmap, ch, 59), nullptr) << (int)(uint8_t)ch;
+    for (char ch : t)
+        EXPECT_NE(memchr(texts_demo_charmap, ch, 59), nullptr) << (int)(uint8_t)ch;
     EXPECT_NE(t.find("MORVANE"), std::string::npos);
 }
 

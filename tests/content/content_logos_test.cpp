@@ -22,20 +22,13 @@ struct flag_name_t {
 
 // Every flag the show acts on.
 const flag_name_t show_flags[] = {
-    {logo_flag_key_rainbow, "key_rainbow"},
-    {logo_flag_key_shine, "key_shine"},
-    {logo_flag_top_align, "top_align"},
-    {logo_flag_phase_run, "phase_run"},
-    {logo_flag_phase_32, "phase_32"},
-    {logo_flag_phase_64, "phase_64"},
-    {logo_flag_phase_96, "phase_96"},
-    {logo_flag_sway_fast, "sway_fast"},
-    {logo_flag_sway_slow, "sway_slow"},
-    {logo_flag_hide_background, "hide_background"},
-    {logo_flag_outline, "outline"},
-    {logo_flag_shadow_1, "shadow_1"},
-    {logo_flag_shadow_2, "shadow_2"},
-    {logo_flag_shadow_3, "shadow_3"},
+    {logo_flag_key_rainbow, "key_rainbow"}, {logo_flag_key_shine, "key_shine"},
+    {logo_flag_top_align, "top_align"},     {logo_flag_phase_run, "phase_run"},
+    {logo_flag_phase_32, "phase_32"},       {logo_flag_phase_64, "phase_64"},
+    {logo_flag_phase_96, "phase_96"},       {logo_flag_sway_fast, "sway_fast"},
+    {logo_flag_sway_slow, "sway_slow"},     {logo_flag_hide_background, "hide_background"},
+    {logo_flag_outline, "outline"},         {logo_flag_shadow_1, "shadow_1"},
+    {logo_flag_shadow_2, "shadow_2"},       {logo_flag_shadow_3, "shadow_3"},
     {logo_flag_shadow_4, "shadow_4"},
 };
 

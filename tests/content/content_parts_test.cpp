@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string scratch(const char *name)
+std::string scratch(const char* name)
 {
     mkdir(CONTENT_TEST_SCRATCH, 0755);
     return std::string(CONTENT_TEST_SCRATCH) + "/" + name;
@@ -28,7 +28,7 @@ TEST(ContentSheet, PlainSheetPutsPicturesOnShelvesWithMarginAndGap)
 {
     // Room for two 10-pixel pictures a shelf: 2 + 10 + 4 + 10 + 2.
     const sheet_style_t style = {28, 2, 4, false, 0xFF282828u, 0xFF282828u, 4, 1};
-    sheet_t *s = sheet_create(&style);
+    sheet_t* s = sheet_create(&style);
     cimg_t red = solid(10, 6, 0xFF0000FFu), green = solid(10, 6, 0xFF00FF00u), blue = solid(10, 6, 0xFFFF0000u);
     cimg_t clear = cimg_create(10, 6); // transparent: keeps its place, shows the sheet
     sheet_add(s, "", &red, 10);
@@ -42,7 +42,11 @@ TEST(ContentSheet, PlainSheetPutsPicturesOnShelvesWithMarginAndGap)
     TestPic p(path);
     ASSERT_EQ(p.w, 28);
     ASSERT_EQ(p.h, 2 + 6 + 4 + 6 + 2);
-    struct { int x, y; uint32_t rgb; const char *why; } probes[] = {
+    struct {
+        int x, y;
+        uint32_t rgb;
+        const char* why;
+    } probes[] = {
         {2, 2, 0xFF0000, "first picture inside the margin"},
         {11, 7, 0xFF0000, "its far corner"},
         {16, 2, 0x00FF00, "second picture one gap to the right"},
@@ -52,13 +56,15 @@ TEST(ContentSheet, PlainSheetPutsPicturesOnShelvesWithMarginAndGap)
         {13, 4, 0x282828, "gap between pictures"},
         {2, 9, 0x282828, "gap between shelves"},
     };
-    for (auto &c : probes) EXPECT_EQ(p.rgb(c.x, c.y), c.rgb) << c.why;
-    for (cimg_t *img : {&red, &green, &blue, &clear}) cimg_destroy(img);
+    for (auto& c : probes)
+        EXPECT_EQ(p.rgb(c.x, c.y), c.rgb) << c.why;
+    for (cimg_t* img : {&red, &green, &blue, &clear})
+        cimg_destroy(img);
 }
 
 TEST(ContentSheet, LabelledSheetCaptionsEachPictureOnACheckerboard)
 {
-    sheet_t *s = sheet_create();
+    sheet_t* s = sheet_create();
     cimg_t red = solid(40, 20, 0xFF0000FFu);
     sheet_add(s, "A", &red, 420);
     std::string path = scratch("labelled_sheet.png");
@@ -72,7 +78,8 @@ TEST(ContentSheet, LabelledSheetCaptionsEachPictureOnACheckerboard)
     EXPECT_NE(p.rgb(8, 14), 0xFF0000u);
     int ink = 0;
     for (int y = 9; y < 13; y++)
-        for (int x = 8; x < 12; x++) ink += p.rgb(x, y) == 0xFFFFA0;
+        for (int x = 8; x < 12; x++)
+            ink += p.rgb(x, y) == 0xFFFFA0;
     EXPECT_GT(ink, 3) << "the letter A above the picture";
     EXPECT_NE(p.rgb(p.w - 1, 0), p.rgb(p.w - 9, 0)) << "neighbouring checker squares differ";
     cimg_destroy(&red);
@@ -84,14 +91,15 @@ TEST(LogoFit, ShrinksOnlyTheDirectionsThatAreTooLarge)
     logo_style_t base = logo_chrome("MORVANE", 6.0f, 8.0f, &face, 2, 0x404040, 0x101010);
     cimg_t natural = logo_render(&base);
     ASSERT_TRUE(natural.px);
-    struct { int max_w, max_h; const char *why; } cases[] = {
-        {0, 0, "no limit: the plain rendering"},
-        {natural.w * 2 / 3, 0, "too wide only"},
-        {0, natural.h * 4 / 5, "too high only"},
-        {natural.w * 2 / 3, natural.h * 4 / 5, "both"},
+    struct {
+        int max_w, max_h;
+        const char* why;
+    } cases[] = {
+        {0, 0, "no limit: the plain rendering"}, {natural.w * 2 / 3, 0, "too wide only"},
+        {0, natural.h * 4 / 5, "too high only"}, {natural.w * 2 / 3, natural.h * 4 / 5, "both"},
         {natural.w, natural.h, "already fits"},
     };
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         logo_style_t s = base;
         cimg_t img = logo_render_fit(&s, c.max_w, c.max_h);
         ASSERT_TRUE(img.px) << c.why;

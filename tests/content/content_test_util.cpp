@@ -3,26 +3,37 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-test_pic_t test_pic_load(const std::string &path)
+test_pic_t test_pic_load(const std::string& path)
 {
     test_pic_t p;
-    static_cast<cimg_t &>(p) = cimg_load(path.c_str());
+    static_cast<cimg_t&>(p) = cimg_load(path.c_str());
     return p;
 }
 
-void test_pic_free(test_pic_t *p) { cimg_destroy(p); }
+void test_pic_free(test_pic_t* p)
+{
+    cimg_destroy(p);
+}
 
-std::string test_read_file(const std::string &path)
+std::string test_read_file(const std::string& path)
 {
     std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return s;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
     fclose(f);
     return s;
 }
 
-std::string test_tree(const std::string &rel) { return std::string(CONTENT_TEST_TREE) + "/" + rel; }
-std::string test_demo(const std::string &rel) { return std::string(CONTENT_TEST_DEMO) + "/" + rel; }
+std::string test_tree(const std::string& rel)
+{
+    return std::string(CONTENT_TEST_TREE) + "/" + rel;
+}
+std::string test_demo(const std::string& rel)
+{
+    return std::string(CONTENT_TEST_DEMO) + "/" + rel;
+}

@@ -8,7 +8,7 @@ namespace {
 
 demo_image_t image_of(std::vector<uint32_t>& pixels, int32_t w, int32_t h, int32_t key = -1)
 {
-    return demo_image_t{pixels.data(), w, h, key};
+    return demo_image_t {pixels.data(), w, h, key};
 }
 
 TEST(DemoDraw, BlitClipsToTheDestinationAndSkipsKeyedPixels)
@@ -74,11 +74,11 @@ TEST(DemoDraw, PacingStartsOnlyWhenSwapsRunFasterThanTheDisplayRate)
         double seconds;
         bool swap_paces;
     } cases[] = {
-        {30, 0.5, true},    // 60 per second: the retrace wait holds
-        {30, 1.0, true},    // slower: waiting would not help
-        {30, 0.43, true},   // 70 per second, the edge
-        {30, 0.25, false},  // 120 per second: a fast display
-        {30, 0.01, false},  // no retrace wait at all
+        {30, 0.5, true},   // 60 per second: the retrace wait holds
+        {30, 1.0, true},   // slower: waiting would not help
+        {30, 0.43, true},  // 70 per second, the edge
+        {30, 0.25, false}, // 120 per second: a fast display
+        {30, 0.01, false}, // no retrace wait at all
     };
     for (const auto& c : cases)
         EXPECT_EQ(demo_swap_paces(c.frames, c.seconds), c.swap_paces) << c.frames << " in " << c.seconds;

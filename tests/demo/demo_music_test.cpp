@@ -56,7 +56,10 @@ protected:
         ASSERT_EQ(score.swing, 0);
         ASSERT_EQ(score.last_row_extra, 0);
     }
-    void TearDown() override { mus_score_free(&score); }
+    void TearDown() override
+    {
+        mus_score_free(&score);
+    }
 
     // Rows the lead voice holds the note struck at `row`.
     int held_rows(int row) const
@@ -113,8 +116,8 @@ TEST_F(DemoTune, RegisterFramesHoldTheComposedNotes)
         if (lead >= 0) {
             int period = r[0] | (r[1] & 15) << 8;
             // Heard: the mixer lets voice A's tone through at some volume.
-            right = period > 0 && nearest_note(song.clock / (16.0 * period)) == lead && (r[7] & 1) == 0 &&
-                    (r[8] & 15) > 0;
+            right =
+                period > 0 && nearest_note(song.clock / (16.0 * period)) == lead && (r[7] & 1) == 0 && (r[8] & 15) > 0;
             lead_notes++;
         }
         if (bass >= 0) {

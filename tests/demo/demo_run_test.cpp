@@ -64,7 +64,7 @@ void press_space_when_shown(std::atomic<bool>* stop)
 
 TEST(DemoRun, SpaceLeavesTitleAndSceneAndReturnsZero)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     std::thread presser(press_space_when_shown, &stop);
     const int32_t result = host_run(demo_proc, nullptr);
     stop = true;
@@ -75,7 +75,7 @@ TEST(DemoRun, SpaceLeavesTitleAndSceneAndReturnsZero)
 
 void run_until_escape()
 {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     std::thread presser(press_repeatedly, SDL_SCANCODE_ESCAPE, &stop);
     presser.detach();
     host_run(demo_proc, nullptr);

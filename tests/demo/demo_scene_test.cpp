@@ -21,7 +21,8 @@ std::vector<uint32_t> grid_sheet(int32_t w, int32_t h)
     std::vector<uint32_t> px((size_t)w * h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            px[(size_t)y * w + x] = (x % 32 == 31 || y % 32 == 31) ? 0xFFFF00FFu : 0xFF000000u | (uint32_t)(y / 32 * 10 + x / 32);
+            px[(size_t)y * w + x] =
+                (x % 32 == 31 || y % 32 == 31) ? 0xFFFF00FFu : 0xFF000000u | (uint32_t)(y / 32 * 10 + x / 32);
     return px;
 }
 
@@ -29,7 +30,7 @@ TEST(DemoGlyphs, CutsFiftyNineCellsOf31x31InReadingOrder)
 {
     std::vector<uint32_t> px = grid_sheet(320, 192);
     demo_glyph_t glyphs[DEMO_GLYPHS];
-    ASSERT_EQ(demo_cut_glyphs(demo_image_t{px.data(), 320, 192, -1}, glyphs), DEMO_GLYPHS);
+    ASSERT_EQ(demo_cut_glyphs(demo_image_t {px.data(), 320, 192, -1}, glyphs), DEMO_GLYPHS);
     for (int i = 0; i < DEMO_GLYPHS; ++i) {
         EXPECT_EQ(glyphs[i].image.width, 31);
         EXPECT_EQ(glyphs[i].image.height, 31);
@@ -46,9 +47,9 @@ TEST(DemoGlyphs, ASheetWithoutSeparatorsEndsTheCutInsteadOfLooping)
 {
     std::vector<uint32_t> px(64 * 64, 0xFF000000u);
     demo_glyph_t glyphs[DEMO_GLYPHS];
-    EXPECT_EQ(demo_cut_glyphs(demo_image_t{px.data(), 64, 64, -1}, glyphs), 0);
+    EXPECT_EQ(demo_cut_glyphs(demo_image_t {px.data(), 64, 64, -1}, glyphs), 0);
     std::vector<uint32_t> half = grid_sheet(320, 40); // one full row of cells only
-    const int32_t n = demo_cut_glyphs(demo_image_t{half.data(), 320, 40, -1}, glyphs);
+    const int32_t n = demo_cut_glyphs(demo_image_t {half.data(), 320, 40, -1}, glyphs);
     EXPECT_GE(n, 10);
     EXPECT_LT(n, DEMO_GLYPHS);
     for (int i = 0; i < n; ++i)
@@ -195,10 +196,10 @@ TEST_F(DemoScene, ALogoTooWideForThe32BitZoomStillDrawsFromInside)
     const int32_t width = 40000, height = 2;
     std::vector<uint32_t> wide((size_t)width * height, 0xFF123456u);
     demo_free_image(&scene->logo);
-    scene->logo = demo_image_t{wide.data(), width, height, -1};
+    scene->logo = demo_image_t {wide.data(), width, height, -1};
     for (int i = 0; i < 3; ++i)
         frame();
-    scene->logo = demo_image_t{nullptr, 0, 0, -1};
+    scene->logo = demo_image_t {nullptr, 0, 0, -1};
     // Row 100 is inside the logo's band at every zoom; the scroller has no
     // glyph to draw over it in the first frames.
     const uint32_t* row = demo_screen.pixels + 100 * DEMO_WIDTH;

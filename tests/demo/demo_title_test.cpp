@@ -40,12 +40,11 @@ TEST(DemoTitle, FrameCountsOfTheTitle)
         std::set<int> spaces;
         int frames;
     } cases[] = {
-        {{}, 420},          // 360 frames, then a 60-frame fade-out
-        {{10}, 70},         // Space in the fade-in: fade-out from full brightness at once
-        {{299}, 359},       // k < 300: 60 frames of fade-out
-        {{300}, 420},       // 300 <= k < 360: restarted at frame 360, (360 - k) + 60 in all
-        {{330}, 420},
-        {{100, 130}, 190},  // a second press restarts the fade-out
+        {{}, 420},                       // 360 frames, then a 60-frame fade-out
+        {{10}, 70},                      // Space in the fade-in: fade-out from full brightness at once
+        {{299}, 359},                    // k < 300: 60 frames of fade-out
+        {{300}, 420},                    // 300 <= k < 360: restarted at frame 360, (360 - k) + 60 in all
+        {{330}, 420}, {{100, 130}, 190}, // a second press restarts the fade-out
     };
     for (const auto& c : cases)
         EXPECT_EQ(title_frames(c.spaces), c.frames);

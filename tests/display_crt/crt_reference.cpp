@@ -7,21 +7,51 @@ namespace {
 struct v3 {
     double x, y, z;
 };
-v3 operator+(v3 a, v3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-v3 operator*(v3 a, v3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-v3 operator*(v3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-v3 operator+(v3 a, double s) { return {a.x + s, a.y + s, a.z + s}; }
-double clampd(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
-v3 clamp3(v3 a, double lo, double hi) { return {clampd(a.x, lo, hi), clampd(a.y, lo, hi), clampd(a.z, lo, hi)}; }
-v3 pow3(v3 a, double e) { return {pow(fabs(a.x), e), pow(fabs(a.y), e), pow(fabs(a.z), e)}; }
-v3 max0(v3 a) { return {a.x > 0 ? a.x : 0, a.y > 0 ? a.y : 0, a.z > 0 ? a.z : 0}; }
+v3 operator+(v3 a, v3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+v3 operator*(v3 a, v3 b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+v3 operator*(v3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+v3 operator+(v3 a, double s)
+{
+    return {a.x + s, a.y + s, a.z + s};
+}
+double clampd(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+v3 clamp3(v3 a, double lo, double hi)
+{
+    return {clampd(a.x, lo, hi), clampd(a.y, lo, hi), clampd(a.z, lo, hi)};
+}
+v3 pow3(v3 a, double e)
+{
+    return {pow(fabs(a.x), e), pow(fabs(a.y), e), pow(fabs(a.z), e)};
+}
+v3 max0(v3 a)
+{
+    return {a.x > 0 ? a.x : 0, a.y > 0 ? a.y : 0, a.z > 0 ? a.z : 0};
+}
 double filmic1(double v)
 {
     double t = v - 0.004 > 0 ? v - 0.004 : 0;
     return t * (6.2 * t + 0.5) / (t * (6.2 * t + 1.7) + 0.06);
 }
-v3 filmic(v3 a) { return {filmic1(a.x), filmic1(a.y), filmic1(a.z)}; }
-v3 mix3(v3 a, v3 b, double t) { return a * (1.0 - t) + b * t; }
+v3 filmic(v3 a)
+{
+    return {filmic1(a.x), filmic1(a.y), filmic1(a.z)};
+}
+v3 mix3(v3 a, v3 b, double t)
+{
+    return a * (1.0 - t) + b * t;
+}
 
 void curve(double px, double py, bool fixed, double* ox, double* oy)
 {
@@ -67,12 +97,12 @@ void evaluate_noise(const crt_ref_input_t* in, bool fixed, double noise, double 
     double L = clampd(0.299 * col.x + 0.587 * col.y + 0.114 * col.z, 0, 1);
     double i = 0.85 * L * L + 0.15;
     double g = fixed ? 0.05 : 0.15;
-    v3 r = clamp3(t * v3{0.5, 0.25, 0.25} * 3.0, 0, 1);
-    v3 gr = clamp3(t * v3{0.25, 0.5, 0.25} * 3.0, 0, 1);
-    v3 b = clamp3(t * v3{0.25, 0.25, 0.5} * 3.0, 0, 1);
+    v3 r = clamp3(t * v3 {0.5, 0.25, 0.25} * 3.0, 0, 1);
+    v3 gr = clamp3(t * v3 {0.25, 0.5, 0.25} * 3.0, 0, 1);
+    v3 b = clamp3(t * v3 {0.25, 0.25, 0.5} * 3.0, 0, 1);
     col = col + r * r * (g * (1 - 0.299) * i) + gr * gr * (g * (1 - 0.587) * i) + b * b * (g * (1 - 0.114) * i);
 
-    col = col * v3{0.95, 1.05, 0.95};
+    col = col * v3 {0.95, 1.05, 0.95};
     v3 c2 = col * col;
     col = clamp3(col * 1.3 + c2 * 0.75 + c2 * c2 * col * 1.25, 0, 10);
 
@@ -119,7 +149,7 @@ crt_ref_range_t evaluate(const crt_ref_input_t* in, bool fixed)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 crt_ref_range_t crt_ref_crtsim(const crt_ref_input_t* in)
 {

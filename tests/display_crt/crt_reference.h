@@ -5,14 +5,14 @@
 // per pixel, so the answer is a range: lo with the largest noise, hi without.
 
 typedef struct crt_ref_input_t {
-    double uv_x, uv_y;          // interpolated across the screen rectangle
-    double frag_x, frag_y;      // gl_FragCoord (pixel centre)
-    double res_x, res_y;        // the resolution uniform
-    double time;                // already scaled seconds
-    double texel[3];            // backbuffer = blurbuffer value, 0..1
+    double uv_x, uv_y;     // interpolated across the screen rectangle
+    double frag_x, frag_y; // gl_FragCoord (pixel centre)
+    double res_x, res_y;   // the resolution uniform
+    double time;           // already scaled seconds
+    double texel[3];       // backbuffer = blurbuffer value, 0..1
     double modulate[3];
     double use_frame;
-    double frame[4];            // frametexture sample, rgba 0..1
+    double frame[4]; // frametexture sample, rgba 0..1
 } crt_ref_input_t;
 
 typedef struct crt_ref_range_t {

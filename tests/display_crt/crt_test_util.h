@@ -58,9 +58,8 @@ static inline ::testing::AssertionResult crt_test_in_range(const gl_test_rgb_t& 
         int lo = crt_test_byte(want.lo[c]) - crt_test_tolerance;
         int hi = crt_test_byte(want.hi[c]) + crt_test_tolerance;
         if (got_c[c] < lo || got_c[c] > hi)
-            return ::testing::AssertionFailure()
-                   << "channel " << c << " is " << got_c[c] << ", expected " << lo << ".." << hi << " (pixel "
-                   << got.r << "," << got.g << "," << got.b << ")";
+            return ::testing::AssertionFailure() << "channel " << c << " is " << got_c[c] << ", expected " << lo << ".."
+                                                 << hi << " (pixel " << got.r << "," << got.g << "," << got.b << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -84,8 +83,8 @@ static inline ::testing::AssertionResult crt_test_matches(const gl_test_rgb_t& g
     for (int c = 0; c < 3; ++c) {
         int w = crt_test_byte(want[c]);
         if (got_c[c] < w - crt_test_tolerance || got_c[c] > w + crt_test_tolerance)
-            return ::testing::AssertionFailure() << "channel " << c << " is " << got_c[c] << ", expected " << w
-                                                 << " (noise " << noise << ")";
+            return ::testing::AssertionFailure()
+                   << "channel " << c << " is " << got_c[c] << ", expected " << w << " (noise " << noise << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -110,19 +109,20 @@ static inline void crt_test_forget_afterglow(crtsim_core_t* core)
     core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-#define CRT_TEST_NEED_GL(profile)                                       \
-    do {                                                                \
-        if (!gl_test_open(profile))                                     \
-            FAIL() << "no GL context (run under xvfb-run)";            \
+#define CRT_TEST_NEED_GL(profile)                                                                                      \
+    do {                                                                                                               \
+        if (!gl_test_open(profile))                                                                                    \
+            FAIL() << "no GL context (run under xvfb-run)";                                                            \
     } while (0)
 
 // Pixels of a small viewport against the reference at a few spots, for a
 // few flat picture colours: `render` draws a pw x ph picture twice (the
 // second frame samples a texture that already clamps to its border, as every
 // later frame does), `rect` and res_x x res_y are what the program gets.
-static inline void crt_test_picture_matches_reference(
-    crtsim_core_t* core, int vw, int vh, const crtsim_rect_t& rect, double res_x, double res_y, int pw, int ph,
-    bool fixed, const std::function<void(const std::vector<uint8_t>&, int, int)>& render)
+static inline void
+crt_test_picture_matches_reference(crtsim_core_t* core, int vw, int vh, const crtsim_rect_t& rect, double res_x,
+                                   double res_y, int pw, int ph, bool fixed,
+                                   const std::function<void(const std::vector<uint8_t>&, int, int)>& render)
 {
     // A block of rows (every scanline phase) and columns (every mask column)
     // at the centre, and a few spots further out.

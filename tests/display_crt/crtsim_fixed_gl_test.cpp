@@ -25,9 +25,11 @@ protected:
         if (gl_test_api()->Viewport)
             gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
     }
-    void viewport(int w, int h) { gl_test_api()->Viewport(0, 0, w, h); }
-    void render(const std::vector<uint8_t>& px, int w, int h, float width_scale = 1.0f,
-                uint32_t modulate = 0xFFFFFF)
+    void viewport(int w, int h)
+    {
+        gl_test_api()->Viewport(0, 0, w, h);
+    }
+    void render(const std::vector<uint8_t>& px, int w, int h, float width_scale = 1.0f, uint32_t modulate = 0xFFFFFF)
     {
         crtsim_fixed_render(crt, 0, px.data(), w, h, modulate, clear_green, width_scale);
     }
@@ -63,7 +65,7 @@ TEST_F(CrtsimFixedGl, TubeRectanglesOnTheWindow)
             int x, y;
             bool inside;
         } probes[] = {
-            {c.out_left, mid_y, false}, {c.in_left, mid_y, true},  {c.in_right, mid_y, true},
+            {c.out_left, mid_y, false},  {c.in_left, mid_y, true},     {c.in_right, mid_y, true},
             {c.out_right, mid_y, false}, {mid_x, c.out_bottom, false}, {mid_x, c.in_bottom, true},
             {mid_x, c.in_top, true},     {mid_x, c.out_top, false},
         };
@@ -108,7 +110,7 @@ TEST_F(CrtsimFixedGl, ModulateZeroLeavesTheFrameBright)
     render(px, 43, 30, 1.0f, 0x000000);
     for (int x : {5, 215, 420})
         for (int y : {5, 150, 290})
-            EXPECT_NEAR(gl_test_window_pixel(x, y).g, 170.5, 2.0) << x << "," << y;  // 0.75^1.4
+            EXPECT_NEAR(gl_test_window_pixel(x, y).g, 170.5, 2.0) << x << "," << y; // 0.75^1.4
 
     // Without a frame the tube shows only what its +0.02 floor becomes.
     crtsim_fixed_set_frame_image(crt, nullptr, 0, 0);
@@ -170,4 +172,4 @@ TEST_F(CrtsimFixedGl, TargetsFollowTheBufferSize)
     EXPECT_EQ(crt->core.target_height, 25);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,10 @@ protected:
         if (gl_test_api()->Viewport)
             gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
     }
-    void viewport(int w, int h) { gl_test_api()->Viewport(0, 0, w, h); }
+    void viewport(int w, int h)
+    {
+        gl_test_api()->Viewport(0, 0, w, h);
+    }
     void render(const std::vector<uint8_t>& px, int w, int h, uint32_t modulate = 0xFFFFFF,
                 uint32_t clear = clear_green)
     {
@@ -53,8 +56,8 @@ TEST_F(CrtsimGl, ScreenRectangleOnTheFullWindow)
         int x, y;
         bool inside;
     } probes[] = {
-        {272, 540, false}, {273, 540, true}, {1646, 540, true}, {1647, 540, false},
-        {0, 0, false},     {1919, 1079, false}, {960, 0, true},  {960, 1079, true},
+        {272, 540, false}, {273, 540, true},    {1646, 540, true}, {1647, 540, false},
+        {0, 0, false},     {1919, 1079, false}, {960, 0, true},    {960, 1079, true},
     };
     for (const probe_t& p : probes) {
         gl_test_rgb_t got = gl_test_window_pixel(p.x, p.y);
@@ -245,4 +248,4 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
         EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, x, 8), 0x000000));
 }
 
-}  // namespace
+} // namespace

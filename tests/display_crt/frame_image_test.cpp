@@ -54,7 +54,7 @@ TEST(FrameImageDecode, GreyThenAlphaMakeOnePixelWord)
     EXPECT_EQ(word_at(img, 0), 0xFF404040u);
     EXPECT_EQ(word_at(img, 1), 0x10404040u);
     EXPECT_EQ(word_at(img, 2), 0x10808080u);
-    EXPECT_EQ(word_at(img, 3), 0xABABABABu);  // neither stream reached it
+    EXPECT_EQ(word_at(img, 3), 0xABABABABu); // neither stream reached it
 }
 
 // A stream longer than 1024 rows ends after the last pixel: the destination
@@ -63,7 +63,7 @@ TEST(FrameImageDecode, StreamsStopAtTheLastPixel)
 {
     std::vector<uint8_t> img(CRTSIM_FRAME_BYTES, 0);
     auto grey_runs = runs_covering(2u * CRTSIM_FRAME_PIXELS, 7);
-    grey_runs.back().value = 9;  // never reached
+    grey_runs.back().value = 9; // never reached
     auto alpha_runs = runs_covering(CRTSIM_FRAME_PIXELS + 300, 0x22);
     auto grey = make_stream(grey_runs);
     auto alpha = make_stream(alpha_runs);
@@ -192,7 +192,7 @@ TEST(FrameImageStored, RunLengthFormDecodesToAGreyFrame)
     EXPECT_LE(o.bottom, 983);
     EXPECT_GE(o.left, 36);
     EXPECT_LE(o.right, 983);
-    EXPECT_LT(o.top, 200);  // the opening is the tube, not a pinhole
+    EXPECT_LT(o.top, 200); // the opening is the tube, not a pinhole
     EXPECT_EQ(img[3], 255);
 }
 
@@ -208,4 +208,4 @@ TEST(FrameImageStored, RawFormHasTheColourOpening)
     EXPECT_EQ(img[3], 255);
 }
 
-}  // namespace
+} // namespace

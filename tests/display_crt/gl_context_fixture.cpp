@@ -84,7 +84,7 @@ gl_test_rgb_t gl_test_window_pixel(int x, int y)
     gl_test_table.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_test_table.ReadBuffer(GL_TEST_BACK);
     gl_test_table.ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return gl_test_rgb_t{p[0], p[1], p[2]};
+    return gl_test_rgb_t {p[0], p[1], p[2]};
 }
 
 gl_test_rgb_t gl_test_framebuffer_pixel(GLuint framebuffer, int x, int y)
@@ -93,5 +93,5 @@ gl_test_rgb_t gl_test_framebuffer_pixel(GLuint framebuffer, int x, int y)
     gl_test_table.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl_test_table.ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     gl_test_table.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    return gl_test_rgb_t{p[0], p[1], p[2]};
+    return gl_test_rgb_t {p[0], p[1], p[2]};
 }

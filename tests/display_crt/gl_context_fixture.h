@@ -30,8 +30,8 @@ typedef struct gl_test_api_t {
 enum { GL_TEST_WIDTH = 1920, GL_TEST_HEIGHT = 1080 };
 
 typedef enum gl_test_profile_t {
-    GL_TEST_LEGACY_21,  // what crtsim needs: GL 2.1 with GLSL 1.20
-    GL_TEST_COMPAT_33,  // what crtsim_fixed needs: 3.3, compatibility profile
+    GL_TEST_LEGACY_21, // what crtsim needs: GL 2.1 with GLSL 1.20
+    GL_TEST_COMPAT_33, // what crtsim_fixed needs: 3.3, compatibility profile
 } gl_test_profile_t;
 
 // Opens the window and context once per process; false (with a message on

@@ -80,4 +80,4 @@ TEST(GlEntryPoints, EmulatorsAskForThePresentersEntriesFirstThenTheirOwn)
     EXPECT_STREQ((const char*)(void*)emulator.FramebufferTexture2D, "glFramebufferTexture2D");
 }
 
-}  // namespace
+} // namespace

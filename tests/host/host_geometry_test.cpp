@@ -56,10 +56,8 @@ struct convert_case {
 TEST(HostGeometry, WindowAndPixelConversionsUseTheFitRectangle)
 {
     const convert_case cases[] = {
-        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 330, 90, 0, 0},
-        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 333, 93, 1, 1},
-        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 1587, 987, 419, 299},
-        {QUADVIEW_SCALE_SMOOTH, 1920, 1080, 204, 0, 0, 0},
+        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 330, 90, 0, 0},       {QUADVIEW_SCALE_INTEGER, 1920, 1080, 333, 93, 1, 1},
+        {QUADVIEW_SCALE_INTEGER, 1920, 1080, 1587, 987, 419, 299}, {QUADVIEW_SCALE_SMOOTH, 1920, 1080, 204, 0, 0, 0},
         {QUADVIEW_SCALE_SMOOTH, 1920, 1080, 960, 540, 210, 150},
     };
     for (const convert_case& c : cases) {

@@ -11,8 +11,14 @@ struct HostQueue : ::testing::Test {
         h = (host_t*)calloc(1, sizeof(host_t));
         h->active = 1;
     }
-    void TearDown() override { free(h); }
-    const host_event_t* take(int32_t* count) { return host_take_events(h, count); }
+    void TearDown() override
+    {
+        free(h);
+    }
+    const host_event_t* take(int32_t* count)
+    {
+        return host_take_events(h, count);
+    }
 };
 
 TEST_F(HostQueue, HoldsAtMost1024EventsUntilTaken)

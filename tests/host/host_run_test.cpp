@@ -14,7 +14,10 @@
 
 namespace {
 
-int32_t return_at_once(host_t*, void*) { return 42; }
+int32_t return_at_once(host_t*, void*)
+{
+    return 42;
+}
 
 TEST(HostRun, FramesEveryRunWithStartAndEndLines)
 {
@@ -90,9 +93,14 @@ TEST(HostRun, TranslatesKeysAndEndsOnCloseRequest)
         if (e.kind != HOST_EVENT_POINTER && e.kind != HOST_EVENT_MOTION)
             got.push_back({e.kind, e.kind == HOST_EVENT_WHEEL ? (int32_t)e.data.f[0] : e.data.i[0]});
     const std::vector<std::pair<int32_t, int32_t>> want = {
-        {HOST_EVENT_PRESS, HOST_KEY_RIGHT},  {HOST_EVENT_PRESS, 11},   {HOST_EVENT_PRESS, 124},
-        {HOST_EVENT_RELEASE, 12},            {HOST_EVENT_RELEASE, 126}, {HOST_EVENT_PRESS, HOST_KEY_ESCAPE},
-        {HOST_EVENT_CHAR, 27},               {HOST_EVENT_WHEEL, 2},
+        {HOST_EVENT_PRESS, HOST_KEY_RIGHT},
+        {HOST_EVENT_PRESS, 11},
+        {HOST_EVENT_PRESS, 124},
+        {HOST_EVENT_RELEASE, 12},
+        {HOST_EVENT_RELEASE, 126},
+        {HOST_EVENT_PRESS, HOST_KEY_ESCAPE},
+        {HOST_EVENT_CHAR, 27},
+        {HOST_EVENT_WHEEL, 2},
     };
     EXPECT_EQ(got, want);
 }

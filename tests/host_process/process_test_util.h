@@ -10,8 +10,14 @@ class process_test_tree {
 public:
     process_test_tree();
     ~process_test_tree();
-    bool ok() const { return !root_.empty(); }
-    const std::string& root() const { return root_; }
+    bool ok() const
+    {
+        return !root_.empty();
+    }
+    const std::string& root() const
+    {
+        return root_;
+    }
     // `relative` below the root; folders on the way are made.
     std::string path(const std::string& relative) const;
     bool add_folder(const std::string& relative) const;

@@ -32,7 +32,10 @@ protected:
         unsetenv("MORVANE_STANDIN_DELAY_MS");
         EXPECT_TRUE(sys_change_folder(previous_folder));
     }
-    std::vector<std::string> recorded() const { return process_test_read_lines(tree.path("standin.log")); }
+    std::vector<std::string> recorded() const
+    {
+        return process_test_read_lines(tree.path("standin.log"));
+    }
 
     process_test_tree tree;
     char previous_folder[PATH_MAX] = {};
@@ -44,12 +47,11 @@ TEST_F(SysProcessRun, StartsTheEmulatorRecordInItsFolderWithTheTailAsArguments)
     // A Linux install has the emulator without the ".exe" ending.
     ASSERT_TRUE(tree.add_standin("steem/SteemCRT"));
     ASSERT_TRUE(tree.add_folder("prods"));
-    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason,
-                              sizeof reason),
-              1);
+    EXPECT_EQ(
+        sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason, sizeof reason),
+        1);
     EXPECT_STREQ(reason, "");
-    const std::vector<std::string> expected = {"cwd=" + tree.path("steem") +
-                                               "\targs=NONOTIFYINIT|../prods/copper.st"};
+    const std::vector<std::string> expected = {"cwd=" + tree.path("steem") + "\targs=NONOTIFYINIT|../prods/copper.st"};
     EXPECT_EQ(recorded(), expected);
 }
 
@@ -58,7 +60,7 @@ TEST_F(SysProcessRun, AnEmptyWorkdirKeepsTheCallersFolder)
     ASSERT_TRUE(tree.add_standin("Morvane2002"));
     ASSERT_TRUE(tree.add_folder("other"));
     EXPECT_EQ(sys_process_run("Morvane2002.exe", "", "", reason, sizeof reason), 1);
-    EXPECT_EQ(recorded(), std::vector<std::string>{"cwd=" + tree.root() + "\targs="});
+    EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + tree.root() + "\targs="});
 }
 
 TEST_F(SysProcessRun, WaitsUntilTheChildHasEnded)
@@ -68,7 +70,7 @@ TEST_F(SysProcessRun, WaitsUntilTheChildHasEnded)
     // not wait would find no line yet.
     setenv("MORVANE_STANDIN_DELAY_MS", "300", 1);
     EXPECT_EQ(sys_process_run("slow", " late", "", reason, sizeof reason), 1);
-    EXPECT_EQ(recorded(), std::vector<std::string>{"cwd=" + tree.root() + "\targs=late"});
+    EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + tree.root() + "\targs=late"});
 }
 
 TEST_F(SysProcessRun, TheChildsExitCodePlaysNoPart)

@@ -39,10 +39,10 @@ struct fake_device_t {
     std::vector<int32_t> volumes;
     int32_t play_calls = 0;
     // Set by the test before a move; read on the mixing thread.
-    volatile int32_t lost_locks = 0;   // how many locks report a lost buffer
+    volatile int32_t lost_locks = 0; // how many locks report a lost buffer
     volatile int32_t fail_lock = 0;
     volatile int32_t fail_unlock = 0;
-    volatile int32_t split_lock = 0;   // hand out the range as two areas
+    volatile int32_t split_lock = 0; // hand out the range as two areas
     volatile int32_t lock_calls = 0;
     volatile int32_t restore_calls = 0;
     sys_signal_t attempt_done; // raised at the end of every fill attempt
@@ -178,9 +178,8 @@ int32_t fake_buffer_set_volume(void*, int32_t volume)
 }
 
 const host_sound_device_ops_t fake_ops = {
-    fake_device_open,   fake_device_release, fake_buffer_create, fake_buffer_release,
-    fake_buffer_play,   fake_buffer_position, fake_buffer_lock,  fake_buffer_unlock,
-    fake_buffer_restore, fake_buffer_set_volume,
+    fake_device_open,     fake_device_release, fake_buffer_create, fake_buffer_release, fake_buffer_play,
+    fake_buffer_position, fake_buffer_lock,    fake_buffer_unlock, fake_buffer_restore, fake_buffer_set_volume,
 };
 
 // What the callbacks saw: where they wrote (frame offset in the buffer), how
@@ -484,8 +483,7 @@ TEST_F(SoundStream, BoundedCloseGivesUpOnADeviceThatDoesNotLetGo)
     host_sound_open(host, 5840, callback_a, &user_a);
     fake->hold_release = &hold;
     EXPECT_EQ(0, host_sound_device_close_within(host, 50));
-    EXPECT_EQ(std::vector<std::string>{"Sound device not released after 50 ms; going on without it"},
-              logged_lines());
+    EXPECT_EQ(std::vector<std::string> {"Sound device not released after 50 ms; going on without it"}, logged_lines());
     // The release owns the device now: the fatal path must not start another.
     EXPECT_EQ(nullptr, host_sound_open_host());
     // Until it finishes, the process may only end at once.
@@ -495,7 +493,7 @@ TEST_F(SoundStream, BoundedCloseGivesUpOnADeviceThatDoesNotLetGo)
     // the host record, which therefore stays allocated.
     sys_signal_raise(&hold);
     ASSERT_EQ(1, sys_signal_wait(&held_release_returned, 5000));
-    EXPECT_EQ(std::vector<std::string>{"buffer"}, fake->releases); // the mixing thread stopped first
+    EXPECT_EQ(std::vector<std::string> {"buffer"}, fake->releases); // the mixing thread stopped first
     host = nullptr;
     // The helper uncounts itself after its last step in the device; polled,
     // as nothing else tells when that is.
@@ -598,8 +596,7 @@ TEST_F(SoundStream, DeviceFailuresLogTheirLineAndLeaveSoundOff)
         {HOST_SOUND_DEVICE_NO_LIBRARY, "Couldn't load dsound.dll. Sound disabled."},
         {HOST_SOUND_DEVICE_NO_ENTRY, "Couldn't find DirectSoundCreate. Sound disabled."},
         {HOST_SOUND_DEVICE_NO_DEVICE, "Couldn't create DirectSound object. Sound disabled."},
-        {HOST_SOUND_DEVICE_NO_COOPERATION,
-         "Couldn't set cooperative level for DirectSound object. Sound disabled."},
+        {HOST_SOUND_DEVICE_NO_COOPERATION, "Couldn't set cooperative level for DirectSound object. Sound disabled."},
     };
     for (const auto& c : cases) {
         log_lines.clear();
@@ -700,7 +697,7 @@ TEST_F(SoundStream, BufferLostTwiceCountsAsLockFailure)
     ASSERT_EQ(1, sys_signal_wait(&logged, 5000));
     EXPECT_EQ(1, sys_atomic_load(&fake->restore_calls));
     EXPECT_EQ(2, sys_atomic_load(&fake->lock_calls));
-    EXPECT_EQ(std::vector<std::string>{"Couldn't lock sound buffer"}, logged_lines());
+    EXPECT_EQ(std::vector<std::string> {"Couldn't lock sound buffer"}, logged_lines());
     EXPECT_TRUE(take_calls().empty());
 }
 
@@ -751,8 +748,7 @@ TEST_F(SoundStream, LateFillsAreCountedAndLoggedOnceAtClose)
     } const cases[] = {
         {"each half refilled while the other plays", {2920, 3000, 0, 100, 2920, 2990}, 0, "Sound: 0 late fills of 3"},
         {"the device wraps into the half being refilled", {5000, 10, 10, 10}, 1, "Sound: 1 late fills of 2"},
-        {"the device enters the half being refilled", {2920, 2930, 0, 2925, 2925, 2925}, 1,
-         "Sound: 1 late fills of 3"},
+        {"the device enters the half being refilled", {2920, 2930, 0, 2925, 2925, 2925}, 1, "Sound: 1 late fills of 3"},
         {"a whole turn of the buffer between two looks", {4000, 4000, 3000, 0, 0}, 2, "Sound: 2 late fills of 2"},
         {"no half reached: nothing filled, nothing logged", {1000, 2000}, 0, nullptr},
     };
@@ -768,7 +764,8 @@ TEST_F(SoundStream, LateFillsAreCountedAndLoggedOnceAtClose)
             ASSERT_EQ(1, sys_signal_wait(&fake->read_done, 5000)) << c.why;
         EXPECT_EQ(c.late, host_sound_late_fills(host)) << c.why;
         host_sound_device_close(host);
-        const std::vector<std::string> expected = c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.line ? std::vector<std::string> {c.line} : std::vector<std::string> {};
         EXPECT_EQ(expected, logged_lines()) << c.why;
         EXPECT_EQ(0, host_sound_late_fills(host)) << "a new device starts from nothing: " << c.why;
         take_calls();
@@ -781,9 +778,8 @@ TEST(SoundVolume, GainMapsToHundredthsOfADecibel)
         float gain;
         int32_t volume;
     } const cases[] = {
-        {1.0f, 0},        {0.5f, -602},     {0.1f, -2000},   {1e-5f, -10000}, {0.0f, -10000},
-        {-1.0f, -10000},  {1.5e-5f, -9647}, {0.25f, -1204},  {2.0f, 602},     {NAN, -10000},
-        {INFINITY, INT32_MAX},
+        {1.0f, 0},        {0.5f, -602},   {0.1f, -2000}, {1e-5f, -10000}, {0.0f, -10000},        {-1.0f, -10000},
+        {1.5e-5f, -9647}, {0.25f, -1204}, {2.0f, 602},   {NAN, -10000},   {INFINITY, INT32_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.volume, host_sound_volume_from_gain(c.gain)) << c.gain;
@@ -800,7 +796,7 @@ TEST_F(SoundStream, VolumeReachesTheBufferOnlyWhenItChanges)
     host_sound_set_volume(host, 0.1f);
     host_sound_set_volume(host, 2.0f); // refused by the device, still remembered
     host_sound_set_volume(host, 2.0f);
-    EXPECT_EQ((std::vector<int32_t>{-602, -2000, 602}), fake->volumes);
+    EXPECT_EQ((std::vector<int32_t> {-602, -2000, 602}), fake->volumes);
     EXPECT_EQ(602, host->sound.stream_volume);
 }
 
@@ -814,7 +810,7 @@ TEST_F(SoundStream, NewBufferStartsUnattenuated)
     host_sound_open(host, 5840, callback_a, &user_a);
     // The new buffer plays at full level, so the same request must reach it.
     host_sound_set_volume(host, 0.5f);
-    EXPECT_EQ((std::vector<int32_t>{-602, -602}), fake->volumes);
+    EXPECT_EQ((std::vector<int32_t> {-602, -602}), fake->volumes);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 struct fake_clock_t {
     uint64_t now = 1000000000u;
     uint64_t frequency = 10000000u;
-    uint64_t late = 0; // ticks every wait oversleeps
+    uint64_t late = 0;           // ticks every wait oversleeps
     std::vector<uint64_t> waits; // due times asked for, in 100 ns units
     std::vector<int32_t> limits;
 };
@@ -44,7 +44,10 @@ protected:
         pacer = frame_pacer_create_with(&c);
         ASSERT_NE(nullptr, pacer);
     }
-    void TearDown() override { frame_pacer_destroy(pacer); }
+    void TearDown() override
+    {
+        frame_pacer_destroy(pacer);
+    }
 
     fake_clock_t clock;
     frame_pacer_t* pacer = nullptr;
@@ -106,7 +109,7 @@ TEST_F(FramePacer, PacedFrames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        clock = fake_clock_t{};
+        clock = fake_clock_t {};
         frame_pacer_t* p = nullptr;
         frame_pacer_clock_t fc = {fake_counter, fake_frequency, fake_wait, &clock};
         p = frame_pacer_create_with(&fc);

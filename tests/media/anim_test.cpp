@@ -124,10 +124,7 @@ TEST(Anim, LongSkipsBecomeCountZeroPairs)
         int32_t position;
         std::vector<uint8_t> runs;
     } cases[] = {
-        {0, {0, 1}},
-        {255, {255, 1}},
-        {256, {255, 0, 1, 1}},
-        {1000, {255, 0, 255, 0, 255, 0, 235, 1}},
+        {0, {0, 1}},       {255, {255, 1}}, {256, {255, 0, 1, 1}}, {1000, {255, 0, 255, 0, 255, 0, 235, 1}},
         {kValues - 1, {}},
     };
     cases[4].runs.clear();
@@ -168,7 +165,7 @@ TEST(Anim, NineValuesPackIntoElevenBytes)
     two[0] = 0x1FF;
     two[1] = 0x001;
     std::vector<uint8_t> packed = encode({two}, kValues);
-    EXPECT_EQ(packed, (std::vector<uint8_t>{2, 0, 0, 2, 0xFF, 0x03, 0x00}));
+    EXPECT_EQ(packed, (std::vector<uint8_t> {2, 0, 0, 2, 0xFF, 0x03, 0x00}));
 }
 
 TEST(Anim, RestartShowsTheFirstRecordOnBlack)
@@ -343,7 +340,7 @@ TEST(Anim, DecodeRecordReportsWhatItFound)
     size_t cursor = 0;
     EXPECT_EQ(anim_decode_record(ok.data(), ok.size(), &cursor, frame.data(), 4), ANIM_RECORD_OK);
     EXPECT_EQ(cursor, 6u);
-    EXPECT_EQ(frame, (std::vector<uint16_t>{0, 7, 0, 0}));
+    EXPECT_EQ(frame, (std::vector<uint16_t> {0, 7, 0, 0}));
     EXPECT_EQ(anim_decode_record(ok.data(), ok.size(), &cursor, frame.data(), 4), ANIM_RECORD_OK);
     EXPECT_EQ(cursor, 8u);
     EXPECT_EQ(anim_decode_record(ok.data(), ok.size(), &cursor, frame.data(), 4), ANIM_RECORD_END);
@@ -356,8 +353,14 @@ TEST(Anim, DecodeRecordReportsWhatItFound)
 
 class AnimFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
-    void TearDown() override { media_test_remove_dir(dir); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
+    void TearDown() override
+    {
+        media_test_remove_dir(dir);
+    }
     std::string dir;
 };
 

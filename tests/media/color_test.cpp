@@ -54,8 +54,8 @@ TEST(Color, SectorsOfTheHueCircle)
     struct {
         float h, r, g, b;
     } cases[] = {
-        {1.0f / 12, 1.0f, 0.5f, 0.0f},  {3.0f / 12, 0.5f, 1.0f, 0.0f}, {5.0f / 12, 0.0f, 1.0f, 0.5f},
-        {7.0f / 12, 0.0f, 0.5f, 1.0f},  {9.0f / 12, 0.5f, 0.0f, 1.0f}, {11.0f / 12, 1.0f, 0.0f, 0.5f},
+        {1.0f / 12, 1.0f, 0.5f, 0.0f}, {3.0f / 12, 0.5f, 1.0f, 0.0f}, {5.0f / 12, 0.0f, 1.0f, 0.5f},
+        {7.0f / 12, 0.0f, 0.5f, 1.0f}, {9.0f / 12, 0.5f, 0.0f, 1.0f}, {11.0f / 12, 1.0f, 0.0f, 0.5f},
     };
     for (const auto& c : cases) {
         color4f_t rgb = color_hsv_to_rgb(c.h, 1.0f, 1.0f, 0);

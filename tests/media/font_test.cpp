@@ -19,7 +19,8 @@ uint32_t scroll_code(int32_t glyph, int32_t x, int32_t y)
 struct scroll_sheet_t {
     std::vector<uint32_t> pixels;
     image_t image;
-    scroll_sheet_t(int32_t w = 320, int32_t h = 832) : pixels((size_t)w * (size_t)h)
+    scroll_sheet_t(int32_t w = 320, int32_t h = 832)
+        : pixels((size_t)w * (size_t)h)
     {
         for (int32_t y = 0; y < h; y++) {
             for (int32_t x = 0; x < w; x++) {
@@ -60,9 +61,9 @@ TEST(FontScroller, Charmap)
         int ch;
         int32_t glyph;
     } cases[] = {
-        {'A', 0},   {'Z', 25},  {'.', 26},  {',', 27},  {'(', 28},  {')', 29},  {'?', 30},
-        {'!', 31},  {'\'', 32}, {' ', 33},  {'a', 34},  {'z', 59},  {0xC5, 60}, {0xC4, 61},
-        {0xD6, 62}, {'\n', 33}, {'0', 33},  {0xE5, 33}, {0, 33},    {0xFF, 33}, {'-', 33},
+        {'A', 0},   {'Z', 25},  {'.', 26}, {',', 27},  {'(', 28}, {')', 29},  {'?', 30},
+        {'!', 31},  {'\'', 32}, {' ', 33}, {'a', 34},  {'z', 59}, {0xC5, 60}, {0xC4, 61},
+        {0xD6, 62}, {'\n', 33}, {'0', 33}, {0xE5, 33}, {0, 33},   {0xFF, 33}, {'-', 33},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(font_scroller_glyph((uint8_t)c.ch), c.glyph) << c.ch;
@@ -94,9 +95,9 @@ TEST(FontScroller, TextRunsGlyphAfterGlyphWithoutAGap)
         const char* text;
         int steps;
     } cases[] = {
-        {"\xC5\xC4\xD6", 150},         // the three letters past the ASCII range
-        {"Hi!\nthere (x)?", 300},      // line end and unknown bytes show as blanks
-        {"AB", 105},                   // the strip just filled
+        {"\xC5\xC4\xD6", 150},    // the three letters past the ASCII range
+        {"Hi!\nthere (x)?", 300}, // line end and unknown bytes show as blanks
+        {"AB", 105},              // the strip just filled
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> strip = new_strip();
@@ -161,7 +162,8 @@ namespace {
 struct title_sheet_t {
     std::vector<uint32_t> pixels;
     image_t image;
-    title_sheet_t() : pixels(320 * 48)
+    title_sheet_t()
+        : pixels(320 * 48)
     {
         for (int32_t y = 0; y < 48; y++) {
             for (int32_t x = 0; x < 320; x++) {
@@ -209,13 +211,10 @@ TEST(FontText8, DrawsGlyphMasksClippedToTheBuffer)
         const char* text;
         int32_t x, y;
     } cases[] = {
-        {"HELLO, WORLD!", 3, 2},
-        {"MIXED case TEXT", 0, 0}, // lower case leaves 8-pixel gaps
-        {"CLIP", -5, -3},          // top left
-        {"EDGE", 30, 28},          // right and bottom
-        {"FAR", -1000, 5},
-        {"FAR", 5, 1000},
-        {"ZZ[", 0, 10},            // '[' (91) is past the sheet's last glyph
+        {"HELLO, WORLD!", 3, 2}, {"MIXED case TEXT", 0, 0},                 // lower case leaves 8-pixel gaps
+        {"CLIP", -5, -3},                                                   // top left
+        {"EDGE", 30, 28},                                                   // right and bottom
+        {"FAR", -1000, 5},       {"FAR", 5, 1000},          {"ZZ[", 0, 10}, // '[' (91) is past the sheet's last glyph
     };
     const int32_t w = 40, h = 32;
     for (const auto& c : cases) {
@@ -250,8 +249,14 @@ TEST(FontText8, NarrowSheetDrawsOnlyWhatItHas)
 
 class FontFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
-    void TearDown() override { media_test_remove_dir(dir); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
+    void TearDown() override
+    {
+        media_test_remove_dir(dir);
+    }
     std::string dir;
 };
 

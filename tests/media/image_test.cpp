@@ -42,8 +42,14 @@ std::string load_logged(const std::string& bytes, const char* name, image_t* ima
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
-    void TearDown() override { media_test_remove_dir(dir); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
+    void TearDown() override
+    {
+        media_test_remove_dir(dir);
+    }
     std::string dir;
 };
 
@@ -161,8 +167,7 @@ TEST_F(ImageTest, ShortTgaIsRefused)
         image_t cut = image_load_memory(bytes, size - 1, "cut.tga");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(image_is_empty(&cut)) << file;
-        EXPECT_NE(log.find("Can't load image \"cut.tga\": the file ends before its picture"), std::string::npos)
-            << log;
+        EXPECT_NE(log.find("Can't load image \"cut.tga\": the file ends before its picture"), std::string::npos) << log;
     }
 }
 
@@ -187,8 +192,8 @@ TEST(ImageFormat, OnlyPngAndTgaReachTheDecoder)
         {"GIF signature", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + std::string(20, '\0'), false},
         {"TGA with colour-map flag 2", std::string("\x00\x02\x02", 3) + std::string(15, '\0'), false},
         {"TGA of 0 x 0", std::string("\x00\x00\x02", 3) + std::string(13, '\0') + "\x20\x20", false},
-        {"TGA with 7-bit pixels", std::string("\x00\x00\x02", 3) + std::string(9, '\0') + "\x01\x00\x01\x00\x07\x20\x00",
-         false},
+        {"TGA with 7-bit pixels",
+         std::string("\x00\x00\x02", 3) + std::string(9, '\0') + "\x01\x00\x01\x00\x07\x20\x00", false},
     };
     for (const auto& c : cases) {
         image_t image;
@@ -256,8 +261,7 @@ TEST(ImageFormat, PngWhoseChunksDoNotHoldTogetherIsRefused)
         const std::string log = load_logged(c.bytes, "chunks.png", &image);
         EXPECT_EQ(image_is_empty(&image), c.reason != nullptr) << c.why << ": " << log;
         if (c.reason) {
-            EXPECT_NE(log.find(std::string("\"chunks.png\": ") + c.reason), std::string::npos)
-                << c.why << ": " << log;
+            EXPECT_NE(log.find(std::string("\"chunks.png\": ") + c.reason), std::string::npos) << c.why << ": " << log;
         }
         image_free(&image);
     }

@@ -81,7 +81,10 @@ TEST_F(JukeboxTest, KeysWrapAroundTheNineTracks)
         void (*key)(void);
         int32_t to;
     } cases[] = {
-        {8, jukebox_next, 0}, {0, jukebox_prev, 8}, {3, jukebox_next, 4}, {3, jukebox_prev, 2},
+        {8, jukebox_next, 0},
+        {0, jukebox_prev, 8},
+        {3, jukebox_next, 4},
+        {3, jukebox_prev, 2},
     };
     for (const auto& c : cases) {
         jukebox_current = c.from;

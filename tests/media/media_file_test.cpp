@@ -15,8 +15,14 @@
 
 class MediaFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
-    void TearDown() override { media_test_remove_dir(dir); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
+    void TearDown() override
+    {
+        media_test_remove_dir(dir);
+    }
     std::string dir;
 };
 

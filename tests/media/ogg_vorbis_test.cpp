@@ -23,7 +23,7 @@ namespace {
 
 std::string le32(uint32_t v)
 {
-    return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+    return std::string {(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
 }
 
 // An Ogg page with the given lacing values and data. The decoder does not
@@ -76,11 +76,11 @@ struct bit_writer {
 bit_writer one_codebook(uint32_t dimensions, uint32_t entries, bool sparse)
 {
     bit_writer w;
-    w.put(0, 8);          // one codebook
-    w.put(0x564342, 24);  // sync "BCV"
+    w.put(0, 8);         // one codebook
+    w.put(0x564342, 24); // sync "BCV"
     w.put(dimensions, 16);
     w.put(entries, 24);
-    w.put(0, 1);          // not ordered
+    w.put(0, 1); // not ordered
     w.put(sparse, 1);
     return w;
 }
@@ -136,7 +136,10 @@ const std::string good_comments = comments(4, "test", 1, le32(5) + "A=one");
 
 class OggVorbisTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
     void TearDown() override
     {
         music_stream_close();
@@ -161,7 +164,8 @@ TEST_F(OggVorbisTest, DamagedHeadersAreRefusedBeforeTheDecoderSeesThem)
          "more comments declared than the comment header holds"},
         // A failed allocation part way leaves later entries unwritten, and
         // the clean-up frees them.
-        {"a comment length that wraps", stream(identification(), comments(4, "test", 2, le32(0xFFFFFFFF) + le32(0)), setup),
+        {"a comment length that wraps",
+         stream(identification(), comments(4, "test", 2, le32(0xFFFFFFFF) + le32(0)), setup),
          "a comment runs past the comment header"},
         // It used to allocate and fill a gigabyte before giving up.
         {"a gigabyte comment", stream(identification(), comments(4, "test", 1, le32(1000000000) + "xyz"), setup),
@@ -173,7 +177,8 @@ TEST_F(OggVorbisTest, DamagedHeadersAreRefusedBeforeTheDecoderSeesThem)
          "comment header lacks its framing bit"},
         {"comment header missing", ogg_page(2, 0, identification()), "header page damaged or cut short"},
         {"comment header's second page not marked as continuing it",
-         ogg_page(2, 0, identification()) + ogg_page_raw(0, 1, "\xff", good_comments + std::string(255 - good_comments.size(), 'x')) +
+         ogg_page(2, 0, identification()) +
+             ogg_page_raw(0, 1, "\xff", good_comments + std::string(255 - good_comments.size(), 'x')) +
              ogg_page(0, 2, "tail"),
          "header pages are not linked as packets"},
         {"no channels", stream(identification(0), good_comments, setup), "channel count out of range"},
@@ -293,11 +298,21 @@ TEST(OggVorbisSample, OutOfRangeValuesClampAndNanIsSilent)
         float in;
         int16_t out;
     } cases[] = {
-        {0.0f, 0},           {1.0f, 32767},     {-1.0f, -32768},    {1.4999f, 32767},
-        {1e30f, 32767},      {-1e30f, -32768},  {INFINITY, 32767},  {-INFINITY, -32768},
-        {NAN, 0},            {1.0f / 32768, 1},
+        {0.0f, 0},
+        {1.0f, 32767},
+        {-1.0f, -32768},
+        {1.4999f, 32767},
+        {1e30f, 32767},
+        {-1e30f, -32768},
+        {INFINITY, 32767},
+        {-INFINITY, -32768},
+        {NAN, 0},
+        {1.0f / 32768, 1},
         // x * 32768 is rounded to the nearest integer, ties to the even one
-        {0.5f / 32768, 0},   {1.5f / 32768, 2},  {-2.5f / 32768, -2}, {0.6f / 32768, 1},
+        {0.5f / 32768, 0},
+        {1.5f / 32768, 2},
+        {-2.5f / 32768, -2},
+        {0.6f / 32768, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ogg_vorbis_sample_to_short(c.in), c.out) << c.in;

@@ -16,7 +16,7 @@ std::vector<int16_t> numbered_piece(int32_t frames)
     std::vector<int16_t> s((size_t)frames * 2);
     for (int32_t i = 0; i < frames; i++) {
         s[2 * (size_t)i] = (int16_t)(i & 0x7FFF);
-        s[2 * (size_t)i + 1] = (int16_t)-(i & 0x7FFF);
+        s[2 * (size_t)i + 1] = (int16_t) - (i & 0x7FFF);
     }
     return s;
 }
@@ -28,7 +28,7 @@ void play_and_check(pcm_loop_t* loop, int32_t n, int32_t start, int32_t count)
     pcm_loop_callback(out.data(), n, loop);
     for (int32_t i = 0; i < n; i++) {
         int16_t l = i < count ? (int16_t)((start + i) & 0x7FFF) : 0;
-        int16_t r = i < count ? (int16_t)-((start + i) & 0x7FFF) : 0;
+        int16_t r = i < count ? (int16_t) - ((start + i) & 0x7FFF) : 0;
         ASSERT_EQ(out[2 * (size_t)i], l) << "frame " << i;
         ASSERT_EQ(out[2 * (size_t)i + 1], r) << "frame " << i;
     }
@@ -39,7 +39,7 @@ TEST(PcmLoop, RestartsWhenTheNextCallbackWouldReachTheEnd)
 {
     const int32_t n = 2920;
     std::vector<int16_t> piece = numbered_piece(10000);
-    pcm_loop_t loop{};
+    pcm_loop_t loop {};
     loop.samples = piece.data();
     loop.frames = 10000;
     // 0 -> 2920 -> 5840; then 5840 + 2 * 2920 >= 10000 restarts, and frames
@@ -61,7 +61,7 @@ TEST(PcmLoop, PieceShorterThanTwoCallbacksRestartsEveryCallback)
     } cases[] = {{5839, n}, {3000, n}, {2920, 2920}, {1000, 1000}, {1, 1}};
     for (const auto& c : cases) {
         std::vector<int16_t> piece = numbered_piece(c.frames);
-        pcm_loop_t loop{};
+        pcm_loop_t loop {};
         loop.samples = piece.data();
         loop.frames = c.frames;
         for (int k = 0; k < 3; k++) {
@@ -75,7 +75,7 @@ TEST(PcmLoop, ExactlyTwoCallbacksLongPlaysOnceThenRestarts)
 {
     const int32_t n = 100;
     std::vector<int16_t> piece = numbered_piece(2 * n + 1);
-    pcm_loop_t loop{};
+    pcm_loop_t loop {};
     loop.samples = piece.data();
     loop.frames = 2 * n + 1;
     play_and_check(&loop, n, 0, n);
@@ -87,10 +87,10 @@ TEST(PcmLoop, ExactlyTwoCallbacksLongPlaysOnceThenRestarts)
 TEST(PcmLoop, EmptyOrStrayLoopPlaysSilenceSafely)
 {
     std::vector<int16_t> piece = numbered_piece(50);
-    pcm_loop_t empty{};
+    pcm_loop_t empty {};
     play_and_check(&empty, 64, 0, 0);
     play_and_check(nullptr, 64, 0, 0);
-    pcm_loop_t stray{};
+    pcm_loop_t stray {};
     stray.samples = piece.data();
     stray.frames = 50;
     stray.position = 4000; // past the end, e.g. after a piece was swapped
@@ -101,8 +101,14 @@ TEST(PcmLoop, EmptyOrStrayLoopPlaysSilenceSafely)
 
 class PcmFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir = media_test_make_dir(); }
-    void TearDown() override { media_test_remove_dir(dir); }
+    void SetUp() override
+    {
+        dir = media_test_make_dir();
+    }
+    void TearDown() override
+    {
+        media_test_remove_dir(dir);
+    }
     std::string dir;
 };
 
@@ -139,7 +145,7 @@ TEST_F(PcmFileTest, BadFilesGiveANegativeCount)
         EXPECT_EQ(samples, nullptr);
         EXPECT_NE(log.find(path), std::string::npos);
 
-        pcm_loop_t loop{};
+        pcm_loop_t loop {};
         testing::internal::CaptureStdout();
         EXPECT_FALSE(pcm_loop_load(&loop, path.c_str()));
         testing::internal::GetCapturedStdout();
@@ -151,7 +157,7 @@ TEST_F(PcmFileTest, MonoPieceIsSpreadOverBothChannels)
 {
     std::string path = dir + "/mono.ogg";
     ASSERT_TRUE(ogg_fixture_write_tone(path.c_str(), 3000, 1, 44100, 440.0f));
-    pcm_loop_t loop{};
+    pcm_loop_t loop {};
     ASSERT_TRUE(pcm_loop_load(&loop, path.c_str()));
     EXPECT_EQ(loop.frames, 3000);
     for (int32_t i = 0; i < loop.frames; i++) {

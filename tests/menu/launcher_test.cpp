@@ -60,7 +60,7 @@ void fake_start(const char* target, const char* command_line, void* user)
     ((script_t*)user)->trace.push_back(std::string("start ") + target + command_line);
 }
 
-void fake_raise(void*) {}
+void fake_raise(void*) { }
 
 std::vector<std::string> run(std::vector<screen_action> screens)
 {
@@ -120,11 +120,14 @@ TEST(Launcher, PassesOverTheSpecialEntries)
         {{choose("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st"), quit()},
          {"main", "start steem\\SteemCRT.exe NONOTIFYINIT ..\\prods\\copper.st", "main"},
          "a production starts, then the main menu comes back"},
-        {{choose("guest"), leave_guest(), quit()}, {"main", "more", "main"},
+        {{choose("guest"), leave_guest(), quit()},
+         {"main", "more", "main"},
          "guest: the More screen; Escape there: the main menu"},
-        {{choose("guest"), leave_guest(), nothing(), quit()}, {"main", "more", "main", "main"},
+        {{choose("guest"), leave_guest(), nothing(), quit()},
+         {"main", "more", "main", "main"},
          "after leaving guest mode a closed main menu runs the main menu again, not the More screen"},
-        {{choose("guest"), nothing(), leave_guest(), quit()}, {"main", "more", "more", "main"},
+        {{choose("guest"), nothing(), leave_guest(), quit()},
+         {"main", "more", "more", "main"},
          "a closed More screen comes back and nothing is started for the name \"guest\""},
         {{choose("guest"), pick("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\material\\lanterns.st"), leave_guest(),
           quit()},
@@ -133,15 +136,16 @@ TEST(Launcher, PassesOverTheSpecialEntries)
         {{choose("guest"), pick("hexfall", ""), nothing(), leave_guest(), quit()},
          {"main", "more", "hexfall", "more", "main"},
          "hexfall in guest mode plays the show and returns to the More screen"},
-        {{choose("hexfall"), quit()}, {"main", "start hexfall", "main"},
+        {{choose("hexfall"), quit()},
+         {"main", "start hexfall", "main"},
          "hexfall outside guest mode is no special entry: it goes to the program start"},
-        {{choose("plinkur_lang"), nothing(), quit()}, {"main", "plinkur", "main"},
+        {{choose("plinkur_lang"), nothing(), quit()},
+         {"main", "plinkur", "main"},
          "a language screen that writes nothing ends the pass"},
         {{choose("plinkur_lang"), choose("plinkur_swe\\PlinkurCRT.exe"), quit()},
          {"main", "plinkur", "start plinkur_swe\\PlinkurCRT.exe", "main"},
          "a chosen language is started like any other choice"},
-        {{choose("not_dead_yet"), nothing(), quit()}, {"main", "notdeadyet", "main"},
-         "not_dead_yet ends the pass"},
+        {{choose("not_dead_yet"), nothing(), quit()}, {"main", "notdeadyet", "main"}, "not_dead_yet ends the pass"},
         {{choose("not_dead_yet", "", 1), nothing(), choose("guest", "", 1), leave_guest(), quit()},
          {"main", "notdeadyet-plain", "main", "more-plain", "main"},
          "plain mode runs the plain variant of every special screen"},

@@ -35,7 +35,7 @@ std::vector<std::string> ellipse(int32_t w, int32_t h, int32_t cx, int32_t cy, i
 // 2x wide, so an ellipse covers cx - rx .. cx + rx - 1.
 TEST(MenuEllipse, HandComputedSpans)
 {
-    EXPECT_EQ(ellipse(9, 7, 4, 3, 2, 1), (std::vector<std::string>{
+    EXPECT_EQ(ellipse(9, 7, 4, 3, 2, 1), (std::vector<std::string> {
                                              ".........",
                                              ".........",
                                              "...##....",
@@ -44,7 +44,7 @@ TEST(MenuEllipse, HandComputedSpans)
                                              ".........",
                                              ".........",
                                          }));
-    EXPECT_EQ(ellipse(9, 7, 4, 3, 1, 2), (std::vector<std::string>{
+    EXPECT_EQ(ellipse(9, 7, 4, 3, 1, 2), (std::vector<std::string> {
                                              ".........",
                                              ".........",
                                              "...##....",
@@ -57,13 +57,13 @@ TEST(MenuEllipse, HandComputedSpans)
 
 TEST(MenuEllipse, ClippedAtEveryEdge)
 {
-    EXPECT_EQ(ellipse(5, 3, 0, 0, 2, 1), (std::vector<std::string>{"##...", "#....", "....."}))
+    EXPECT_EQ(ellipse(5, 3, 0, 0, 2, 1), (std::vector<std::string> {"##...", "#....", "....."}))
         << "top left: row -1 skipped, spans cut at column 0";
-    EXPECT_EQ(ellipse(5, 3, 4, 2, 2, 1), (std::vector<std::string>{".....", "...##", "..###"}))
+    EXPECT_EQ(ellipse(5, 3, 4, 2, 2, 1), (std::vector<std::string> {".....", "...##", "..###"}))
         << "bottom right: row 3 skipped, spans cut at the width";
     // Far outside: nothing, and no write outside the layer (ASan watches).
-    EXPECT_EQ(ellipse(5, 3, -100, 50, 30, 20), (std::vector<std::string>{".....", ".....", "....."}));
-    EXPECT_EQ(ellipse(5, 3, 2, 1, 0, 0), (std::vector<std::string>{".....", ".....", "....."}));
+    EXPECT_EQ(ellipse(5, 3, -100, 50, 30, 20), (std::vector<std::string> {".....", ".....", "....."}));
+    EXPECT_EQ(ellipse(5, 3, 2, 1, 0, 0), (std::vector<std::string> {".....", ".....", "....."}));
 }
 
 TEST(MenuEllipse, AddsSaturate)
@@ -80,12 +80,9 @@ TEST(MenuTrail, FadesByOneAndGrowsWhereABlobGlows)
         uint8_t trail, blob, expected;
         const char* why;
     } cases[] = {
-        {1, 0, 0, "a trail of 1 drops to 0"},
-        {0, 0, 0, "nothing stays nothing"},
-        {100, 0, 99, "fades by 1"},
-        {100, 14, 99, "a blob of 14 adds nothing: 14 x 18 / 255 = 0"},
-        {100, 15, 100, "15 adds 1"},
-        {100, 255, 117, "255 adds 18"},
+        {1, 0, 0, "a trail of 1 drops to 0"}, {0, 0, 0, "nothing stays nothing"},
+        {100, 0, 99, "fades by 1"},           {100, 14, 99, "a blob of 14 adds nothing: 14 x 18 / 255 = 0"},
+        {100, 15, 100, "15 adds 1"},          {100, 255, 117, "255 adds 18"},
         {250, 255, 255, "saturates at 255"},
     };
     for (const auto& c : cases) {

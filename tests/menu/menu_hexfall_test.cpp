@@ -21,8 +21,8 @@
 // AddressSanitizer its allocator hooks see them; otherwise the C allocator's
 // entry points are wrapped.
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<int32_t> allocations{0};
+std::atomic<bool> counting {false};
+std::atomic<int32_t> allocations {0};
 void count_allocation()
 {
     if (counting.load(std::memory_order_relaxed))
@@ -34,8 +34,11 @@ void count_allocation()
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
                                                          void (*on_free)(const volatile void*));
 namespace {
-void on_malloc(const volatile void*, size_t) { count_allocation(); }
-void on_free(const volatile void*) {}
+void on_malloc(const volatile void*, size_t)
+{
+    count_allocation();
+}
+void on_free(const volatile void*) { }
 bool install_hooks()
 {
     return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
@@ -63,7 +66,10 @@ void* realloc(void* pointer, size_t size)
 }
 }
 namespace {
-bool install_hooks() { return true; }
+bool install_hooks()
+{
+    return true;
+}
 } // namespace
 #endif
 
@@ -143,8 +149,8 @@ constexpr uint16_t RED_VALUE = 7 << 6, BLUE_VALUE = 7, GREY_VALUE = 0x1FF;
 
 TEST(HexfallShow, PassesOverRecords)
 {
-    const auto first = record({{0, 2}}, {RED_VALUE, BLUE_VALUE});         // 2 + 2 + 3 bytes
-    const auto second = record({{5, 1}, {0, 0}}, {GREY_VALUE});           // 2 + 4 + 2 bytes
+    const auto first = record({{0, 2}}, {RED_VALUE, BLUE_VALUE}); // 2 + 2 + 3 bytes
+    const auto second = record({{5, 1}, {0, 0}}, {GREY_VALUE});   // 2 + 4 + 2 bytes
     struct {
         const char* why;
         std::vector<std::vector<uint8_t>> records;
@@ -271,25 +277,43 @@ int32_t fake_open(host_t*, void** device)
     *device = &fake_sound.token;
     return HOST_SOUND_DEVICE_OK;
 }
-void fake_release_device(void*) {}
-void* fake_create(void*, int32_t, sys_signal_t*, sys_signal_t*) { return &fake_sound.buffer; }
+void fake_release_device(void*) { }
+void* fake_create(void*, int32_t, sys_signal_t*, sys_signal_t*)
+{
+    return &fake_sound.buffer;
+}
 void fake_release_buffer(void*)
 {
     fake_sound.releases += 1;
     fake_sound.samples_alive_at_release = fake_sound.player->music.samples != nullptr;
 }
-int32_t fake_play(void*) { return 1; }
+int32_t fake_play(void*)
+{
+    return 1;
+}
 int32_t fake_position(void*, int32_t* bytes)
 {
     *bytes = 0;
     return 1;
 }
-int32_t fake_lock(void*, int32_t, int32_t, void**, int32_t*, void**, int32_t*) { return HOST_SOUND_LOCK_FAILED; }
-int32_t fake_unlock(void*, void*, int32_t, void*, int32_t) { return 1; }
-int32_t fake_restore(void*) { return 1; }
-int32_t fake_volume(void*, int32_t) { return 1; }
-const host_sound_device_ops_t fake_ops = {fake_open,   fake_release_device, fake_create,  fake_release_buffer,
-                                          fake_play,   fake_position,       fake_lock,    fake_unlock,
+int32_t fake_lock(void*, int32_t, int32_t, void**, int32_t*, void**, int32_t*)
+{
+    return HOST_SOUND_LOCK_FAILED;
+}
+int32_t fake_unlock(void*, void*, int32_t, void*, int32_t)
+{
+    return 1;
+}
+int32_t fake_restore(void*)
+{
+    return 1;
+}
+int32_t fake_volume(void*, int32_t)
+{
+    return 1;
+}
+const host_sound_device_ops_t fake_ops = {fake_open,    fake_release_device, fake_create, fake_release_buffer,
+                                          fake_play,    fake_position,       fake_lock,   fake_unlock,
                                           fake_restore, fake_volume};
 
 TEST(HexfallSound, TheShowsEndCutsLongerMusicAndClosesTheSoundBeforeFreeingIt)

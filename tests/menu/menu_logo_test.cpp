@@ -15,7 +15,8 @@ namespace {
 struct test_logo {
     std::vector<uint32_t> pixels;
     menu_logo_t logo = {};
-    test_logo(int32_t w, int32_t h, uint32_t pixel, uint64_t flags = 0) : pixels((size_t)(w * h), pixel)
+    test_logo(int32_t w, int32_t h, uint32_t pixel, uint64_t flags = 0)
+        : pixels((size_t)(w * h), pixel)
     {
         logo.pixels = pixels.data();
         logo.width = w;

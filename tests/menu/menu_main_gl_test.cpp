@@ -20,7 +20,10 @@ struct MenuMainGl : testing::Test {
         ASSERT_TRUE(menu_test_enter_tree());
         production_table_init();
     }
-    static void TearDownTestSuite() { production_table_free(); }
+    static void TearDownTestSuite()
+    {
+        production_table_free();
+    }
 };
 
 // The logo countdown moves on every frame of the main menu, so watching it
@@ -62,10 +65,10 @@ TEST_F(MenuMainGl, IntroThenKeysInOrderThenALaunch)
 {
     menu_handoff_t handoff;
     menu_handoff_init(&handoff);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     std::thread driver(drive, &handoff,
-                       std::vector<SDL_Scancode>{SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT,
-                                                 SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN},
+                       std::vector<SDL_Scancode> {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT,
+                                                  SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN},
                        false, &stop);
     host_run(menu_main_proc, &handoff);
     stop = true;
@@ -88,15 +91,15 @@ TEST_F(MenuMainGl, ClosedWindowWritesNothingAndEscapeQuits)
     handoff.menu_selection = 11;
     handoff.plain_display = 1;
     menu_handoff_t before = handoff;
-    std::atomic<bool> stop{false};
-    std::thread closer(drive, &handoff, std::vector<SDL_Scancode>{SDL_SCANCODE_LEFT}, true, &stop);
+    std::atomic<bool> stop {false};
+    std::thread closer(drive, &handoff, std::vector<SDL_Scancode> {SDL_SCANCODE_LEFT}, true, &stop);
     host_run(menu_main_proc, &handoff);
     stop = true;
     closer.join();
     EXPECT_EQ(memcmp(&handoff, &before, sizeof handoff), 0) << "a closed window writes nothing";
 
     stop = false;
-    std::thread escaper(drive, &handoff, std::vector<SDL_Scancode>{SDL_SCANCODE_ESCAPE}, false, &stop);
+    std::thread escaper(drive, &handoff, std::vector<SDL_Scancode> {SDL_SCANCODE_ESCAPE}, false, &stop);
     host_run(menu_main_proc, &handoff);
     stop = true;
     escaper.join();

@@ -18,7 +18,10 @@ struct main_fixture : testing::Test {
         ASSERT_TRUE(menu_test_enter_tree());
         production_table_init();
     }
-    static void TearDownTestSuite() { production_table_free(); }
+    static void TearDownTestSuite()
+    {
+        production_table_free();
+    }
 
     menu_handoff_t handoff = {};
     menu_world_t* world = (menu_world_t*)calloc(1, sizeof(menu_world_t));
@@ -51,11 +54,16 @@ TEST_F(MenuMainInput, MovesWithoutWrapping)
         int32_t selection;
         const char* why;
     } cases[] = {
-        {3, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_RIGHT)}, 5, "two Rights in one frame move two entries"},
+        {3,
+         {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_RIGHT)},
+         5,
+         "two Rights in one frame move two entries"},
         {0, {menu_test_press(HOST_KEY_LEFT)}, 0, "Left at entry 0 changes nothing"},
         {11, {menu_test_press(HOST_KEY_RIGHT)}, 11, "Right at entry 11 changes nothing"},
         {4, {menu_test_release(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_LEFT)}, 3, "only presses count"},
-        {4, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_TAB), menu_test_press(HOST_KEY_RIGHT)}, 5,
+        {4,
+         {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_TAB), menu_test_press(HOST_KEY_RIGHT)},
+         5,
          "Tab ends the frame's keys: Right, Tab, Right moves one"},
     };
     for (const auto& c : cases) {
@@ -192,7 +200,10 @@ struct preview_fixture {
         std::fill(pixels.begin(), pixels.end(), 0);
         menu_draw_preview(frame.data(), x, pixels.data(), shine.data(), 640, 0);
     }
-    uint32_t at(int32_t x, int32_t y) const { return pixels[y * MENU_WIDTH + x]; }
+    uint32_t at(int32_t x, int32_t y) const
+    {
+        return pixels[y * MENU_WIDTH + x];
+    }
 };
 
 TEST(MenuPreview, WindowInTheMiddle)

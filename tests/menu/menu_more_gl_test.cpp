@@ -27,7 +27,7 @@ void keep_sending(std::vector<int32_t> keys, std::atomic<bool>* stop)
         SDL_Delay(100);
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             continue;
-        for (int32_t key : waited < 60000 ? keys : std::vector<int32_t>{CLOSE}) {
+        for (int32_t key : waited < 60000 ? keys : std::vector<int32_t> {CLOSE}) {
             if (key == CLOSE)
                 menu_test_push_close();
             else
@@ -38,7 +38,7 @@ void keep_sending(std::vector<int32_t> keys, std::atomic<bool>* stop)
 
 void run_screen(host_proc proc, menu_handoff_t* handoff, std::vector<int32_t> events)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     std::thread sender(keep_sending, events, &stop);
     EXPECT_EQ(host_run(proc, handoff), 0);
     stop = true;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 int32_t entry_length(int32_t entry)
 {
     const content_guest_entry_t* e = &content_guest_entries[entry];
@@ -71,7 +70,10 @@ protected:
         menu_more_frame(more, &handoff, &generator);
     }
 
-    uint32_t scene(int32_t x, int32_t y) const { return more->scene[y * MENU_MORE_SCENE_WIDTH + x]; }
+    uint32_t scene(int32_t x, int32_t y) const
+    {
+        return more->scene[y * MENU_MORE_SCENE_WIDTH + x];
+    }
 
     static menu_more_t* loaded_;
     menu_more_t* more = nullptr;
@@ -119,11 +121,24 @@ TEST_F(MenuMore, WalksOnlyWithOneDirectionHeld)
     } cases[] = {
         {500, {menu_test_press(HOST_KEY_RIGHT)}, 501, 15, 0, "Right held: one step right"},
         {500, {menu_test_press(HOST_KEY_LEFT)}, 499, 15, 1, "Left held: one step left"},
-        {500, {menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)}, 500, 14, 1,
+        {500,
+         {menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)},
+         500,
+         14,
+         1,
          "press and release in one frame: the release comes after the press"},
-        {500, {menu_test_release(HOST_KEY_LEFT), menu_test_press(HOST_KEY_LEFT)}, 499, 15, 1, "release then press: still held"},
+        {500,
+         {menu_test_release(HOST_KEY_LEFT), menu_test_press(HOST_KEY_LEFT)},
+         499,
+         15,
+         1,
+         "release then press: still held"},
         {500, {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_RIGHT)}, 500, 14, 1, "both held: no move"},
-        {500, {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)}, 501, 15, 0,
+        {500,
+         {menu_test_press(HOST_KEY_RIGHT), menu_test_press(HOST_KEY_LEFT), menu_test_release(HOST_KEY_LEFT)},
+         501,
+         15,
+         0,
          "Left let go again: Right alone walks"},
         {12, {menu_test_press(HOST_KEY_LEFT)}, 12, 15, 1, "left end: stays, but the legs move"},
         {948, {menu_test_press(HOST_KEY_RIGHT)}, 948, 15, 0, "right end"},
@@ -243,9 +258,9 @@ TEST_F(MenuMore, FloorSwitchFadesOutSwapsInTheDarkAndFadesIn)
         while (at < c.frame) {
             // Walking during the switch is allowed; the swap puts the
             // character back at the centre of the stairs.
-            frame(at == 1 ? std::vector<host_event_t>{menu_test_press(HOST_KEY_RIGHT)}
-                          : at == 19 ? std::vector<host_event_t>{menu_test_release(HOST_KEY_RIGHT)}
-                                     : std::vector<host_event_t>{});
+            frame(at == 1    ? std::vector<host_event_t> {menu_test_press(HOST_KEY_RIGHT)}
+                  : at == 19 ? std::vector<host_event_t> {menu_test_release(HOST_KEY_RIGHT)}
+                             : std::vector<host_event_t> {});
             at += 1;
         }
         EXPECT_EQ(more->floor_switch.level, c.level) << c.why;
@@ -281,8 +296,8 @@ TEST_F(MenuMore, DarkeningScalesEveryChannelAndClearsAlpha)
     ASSERT_EQ(more->floor_switch.level, 17);
     for (int32_t x = 0; x < MENU_MORE_SCENE_WIDTH; x++) {
         const uint32_t p = lit[x];
-        const uint32_t want = (238 * (p & 0xFF) >> 8) | (238 * (p >> 8 & 0xFF) >> 8) << 8 |
-                              (238 * (p >> 16 & 0xFF) >> 8) << 16;
+        const uint32_t want =
+            (238 * (p & 0xFF) >> 8) | (238 * (p >> 8 & 0xFF) >> 8) << 8 | (238 * (p >> 16 & 0xFF) >> 8) << 16;
         ASSERT_EQ(scene(x, 40), want) << "column " << x;
     }
 }
@@ -491,11 +506,35 @@ TEST_F(MenuMore, ResultsInTheRecord)
         const char* command_line;
         const char* why;
     } cases[] = {
-        {1, 1, 0, {menu_test_press(HOST_KEY_SPACE)}, 1, 0, 0, "steem\\SteemCRT.exe", content_guest_entries[1].command_line,
+        {1,
+         1,
+         0,
+         {menu_test_press(HOST_KEY_SPACE)},
+         1,
+         0,
+         0,
+         "steem\\SteemCRT.exe",
+         content_guest_entries[1].command_line,
          "pick with an emulator: the CRT program"},
-        {0, 1, 1, {menu_test_press(HOST_KEY_RETURN)}, 1, 1, 0, "steem\\Steem32D3D.exe",
-         content_guest_entries[1].command_line, "pick without one: the plain program; facing left"},
-        {1, 6, 0, {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_SPACE)}, 6, 1, 0, "hexfall", "",
+        {0,
+         1,
+         1,
+         {menu_test_press(HOST_KEY_RETURN)},
+         1,
+         1,
+         0,
+         "steem\\Steem32D3D.exe",
+         content_guest_entries[1].command_line,
+         "pick without one: the plain program; facing left"},
+        {1,
+         6,
+         0,
+         {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_SPACE)},
+         6,
+         1,
+         0,
+         "hexfall",
+         "",
          "the hexfall show, facing the way the character just walked"},
         {1, 6, 0, {menu_test_press(HOST_KEY_ESCAPE)}, -1, 1, 1, "untouched", "untouched", "Escape leaves guest mode"},
     };
@@ -528,7 +567,7 @@ TEST_F(MenuMore, FramesWithoutAChoiceWriteNothing)
     // Walk past items and over the stairs without picking anything.
     frame({menu_test_press(HOST_KEY_RIGHT)});
     for (int32_t i = 0; i < 300; i++)
-        frame(i == 100 ? std::vector<host_event_t>{menu_test_press(HOST_KEY_UP)} : std::vector<host_event_t>{});
+        frame(i == 100 ? std::vector<host_event_t> {menu_test_press(HOST_KEY_UP)} : std::vector<host_event_t> {});
     EXPECT_EQ(more->done, 0);
     EXPECT_EQ(memcmp(&before, &handoff, sizeof before), 0);
 }
@@ -542,7 +581,7 @@ image_t test_font(std::vector<uint32_t>& pixels)
     pixels.assign(320 * 48, 0);
     pixels[(16 + 2) * 320 + 208 + 1] = 0xFF0000C9; // red 201
     pixels[(16 + 3) * 320 + 208 + 3] = 0xFFFFFF80; // red 128: not ink
-    return image_t{pixels.data(), 320, 48};
+    return image_t {pixels.data(), 320, 48};
 }
 
 TEST(MenuRampText, ColourIsTheDarkerOfTheTwoRamps)
@@ -585,7 +624,9 @@ TEST(MenuRampText, EveryCharacterTakesItsPlaceAndItsRampStep)
         {"A", 10, 20, 20, 11, 22, "one character at its start index"},
         {"aA", 10, 20, 20, -1, -1, "'a' is skipped but moves on: 'A' gets index 21, black"},
         {"aA", 10, 20, 19, 19, 22, "'A' at index 20, one cell to the right"},
-        {"\x80" "A", 10, 20, 19, 19, 22, "bytes above 127 are skipped too"},
+        {"\x80"
+         "A",
+         10, 20, 19, 19, 22, "bytes above 127 are skipped too"},
         {"A", -1, 20, 0, 0, 22, "clipped on the left, ink still inside"},
         {"A", -2, 20, 0, -1, -1, "ink left of the scene"},
         {"A", 318, 198, 0, 319, 200, "ink below the scene: nothing"},
@@ -754,7 +795,7 @@ TEST(MenuFire, DrawClipsAtEveryEdge)
     menu_fire_palette(palette);
     uint8_t fire[MENU_FIRE_SIZE];
     memset(fire, 255, sizeof fire);
-    for (const auto& at : std::vector<std::pair<int32_t, int32_t>>{{-47, -49}, {319, 199}, {-100, 50}, {400, 50}}) {
+    for (const auto& at : std::vector<std::pair<int32_t, int32_t>> {{-47, -49}, {319, 199}, {-100, 50}, {400, 50}}) {
         std::vector<uint32_t> scene(320 * 200 + 2, 0x12345678);
         menu_fire_draw(fire, palette, at.first, at.second, scene.data() + 1);
         EXPECT_EQ(scene.front(), 0x12345678u);

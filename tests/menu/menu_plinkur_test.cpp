@@ -28,8 +28,7 @@ int32_t shown(const menu_plinkur_t* screen)
         const image_t* picture = &screen->pictures[p];
         bool same = true;
         for (int32_t y = 0; y < MENU_HEIGHT && same; y++)
-            same = memcmp(screen->screen + y * MENU_WIDTH, picture->pixels + y * picture->width,
-                          MENU_WIDTH * 4) == 0;
+            same = memcmp(screen->screen + y * MENU_WIDTH, picture->pixels + y * picture->width, MENU_WIDTH * 4) == 0;
         if (same)
             return p;
     }
@@ -38,7 +37,7 @@ int32_t shown(const menu_plinkur_t* screen)
 
 struct run_t {
     std::vector<std::pair<int32_t, int32_t>> pictures; // (picture, frames in a row) as presented
-    int32_t ended_at = 0;                               // the frame whose keys ended the screen, 0 for none
+    int32_t ended_at = 0;                              // the frame whose keys ended the screen, 0 for none
 };
 
 // The frame loop's passes: keys, then (unless the screen ended) a tick and
@@ -74,8 +73,11 @@ protected:
         menu_handoff_init(&handoff);
         menu_handoff_set_text(handoff.command_line, " -set-by-the-menu");
     }
-    void TearDown() override { menu_plinkur_free(screen.get()); }
-    std::unique_ptr<menu_plinkur_t> screen{new menu_plinkur_t()};
+    void TearDown() override
+    {
+        menu_plinkur_free(screen.get());
+    }
+    std::unique_ptr<menu_plinkur_t> screen {new menu_plinkur_t()};
     menu_handoff_t handoff;
 };
 
@@ -98,7 +100,8 @@ TEST_F(PlinkurScreen, PicturesFrameByFrame)
         {"arrows during the flash are ignored; Right after it goes back to English",
          {{35, {left}}, {40, {right}}, {48, {right}}, {50, {right}}},
          {{CHOICE, 29}, {ENGLISH, 5}, {CHOICE, 14}, {SWEDISH, 1}, {CHOICE, 11}}},
-        {"of Left and Right in one frame only the first counts", {{35, {left, right}}},
+        {"of Left and Right in one frame only the first counts",
+         {{35, {left, right}}},
          {{CHOICE, 29}, {ENGLISH, 5}, {CHOICE, 14}, {SWEDISH, 12}}},
     };
     for (const auto& c : cases) {
@@ -142,8 +145,8 @@ TEST_F(PlinkurScreen, KeysAndTheRecord)
         {"releases, characters and mouse buttons do nothing",
          0,
          {{5,
-           {menu_test_key(HOST_EVENT_RELEASE, HOST_KEY_SPACE), menu_test_key(HOST_EVENT_CHAR, 32), menu_test_press(HOST_KEY_MOUSE_LEFT),
-            menu_test_press(HOST_KEY_MOUSE_RIGHT)}}},
+           {menu_test_key(HOST_EVENT_RELEASE, HOST_KEY_SPACE), menu_test_key(HOST_EVENT_CHAR, 32),
+            menu_test_press(HOST_KEY_MOUSE_LEFT), menu_test_press(HOST_KEY_MOUSE_RIGHT)}}},
          "",
          0},
     };

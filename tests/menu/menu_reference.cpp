@@ -30,8 +30,14 @@ void menu_reference_clouds(menu_clouds_t* clouds, uint32_t seed)
     menu_clouds_prepare(clouds);
 }
 
-static uint32_t red(uint32_t p) { return p & 0xFF; }
-static uint32_t green(uint32_t p) { return (p >> 8) & 0xFF; }
+static uint32_t red(uint32_t p)
+{
+    return p & 0xFF;
+}
+static uint32_t green(uint32_t p)
+{
+    return (p >> 8) & 0xFF;
+}
 
 // texture[(u & 255) + 256 (v & 255)], palette[(u & 511) + 512 (v & 511)].
 static uint32_t texel(const image_t* image, int32_t u, int32_t v)

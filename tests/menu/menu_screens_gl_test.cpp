@@ -28,19 +28,19 @@ class presser {
 public:
     presser(SDL_Scancode key, std::chrono::seconds patience = std::chrono::seconds(60))
         : thread_([this, key, patience] {
-              const auto give_up = std::chrono::steady_clock::now() + patience;
-              while (!stop_) {
-                  SDL_Delay(100);
-                  if (!SDL_WasInit(SDL_INIT_VIDEO))
-                      continue;
-                  if (std::chrono::steady_clock::now() > give_up) {
-                      closed_ = true;
-                      menu_test_push_close();
-                  } else if (key != SDL_SCANCODE_UNKNOWN) {
-                      menu_test_push_press(key);
-                  }
-              }
-          })
+            const auto give_up = std::chrono::steady_clock::now() + patience;
+            while (!stop_) {
+                SDL_Delay(100);
+                if (!SDL_WasInit(SDL_INIT_VIDEO))
+                    continue;
+                if (std::chrono::steady_clock::now() > give_up) {
+                    closed_ = true;
+                    menu_test_push_close();
+                } else if (key != SDL_SCANCODE_UNKNOWN) {
+                    menu_test_push_press(key);
+                }
+            }
+        })
     {
     }
     ~presser()
@@ -48,11 +48,14 @@ public:
         stop_ = true;
         thread_.join();
     }
-    bool had_to_close() const { return closed_; }
+    bool had_to_close() const
+    {
+        return closed_;
+    }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> closed_{false};
+    std::atomic<bool> stop_ {false};
+    std::atomic<bool> closed_ {false};
     std::thread thread_;
 };
 
@@ -78,8 +81,8 @@ TEST(MenuScreensGl, EveryVariantEndsOnItsKey)
     } cases[] = {
         {"hexfall through the CRT emulator, Escape", menu_hexfall_proc, 0, SDL_SCANCODE_ESCAPE, "hexfall", "hexfall"},
         {"hexfall plainly, Escape", menu_hexfall_plain_proc, 1, SDL_SCANCODE_ESCAPE, "hexfall", "hexfall"},
-        {"Plinkur through the CRT emulator, Return: the English CRT build", menu_plinkur_proc, 0,
-         SDL_SCANCODE_RETURN, "", "plinkur_eng\\PlinkurCRT.exe"},
+        {"Plinkur through the CRT emulator, Return: the English CRT build", menu_plinkur_proc, 0, SDL_SCANCODE_RETURN,
+         "", "plinkur_eng\\PlinkurCRT.exe"},
         {"Plinkur plainly, Space: the English plain build", menu_plinkur_plain_proc, 1, SDL_SCANCODE_SPACE, "",
          "plinkur_eng\\Plinkur.exe"},
         {"Plinkur, Escape: no target", menu_plinkur_proc, 0, SDL_SCANCODE_ESCAPE, "", ""},
@@ -153,14 +156,41 @@ TEST(MenuScreensGl, WhatTheScreensPresent)
         int32_t presents, black_presents, width, height, scale_after;
     } cases[] = {
         {"hexfall: 30 black frames, then Escape from the lead-in ends the show at its first pass",
-         menu_hexfall_plain_proc, {SDL_SCANCODE_ESCAPE}, QUADVIEW_SCALE_SMOOTH, 30, 30, 420, 283,
+         menu_hexfall_plain_proc,
+         {SDL_SCANCODE_ESCAPE},
+         QUADVIEW_SCALE_SMOOTH,
+         30,
+         30,
+         420,
+         283,
          QUADVIEW_SCALE_INTEGER},
-        {"not-dead-yet: the frame of the key is still presented, smoothly scaled", menu_notdeadyet_plain_proc,
-         {SDL_SCANCODE_ESCAPE}, QUADVIEW_SCALE_INTEGER, 1, 0, 420, 300, QUADVIEW_SCALE_SMOOTH},
-        {"not-dead-yet's CRT variant leaves the scale mode", menu_notdeadyet_proc, {SDL_SCANCODE_RETURN},
-         QUADVIEW_SCALE_SMOOTH, -1, -1, -1, -1, QUADVIEW_SCALE_SMOOTH},
-        {"Plinkur: a confirmation ends the screen before that frame is presented", menu_plinkur_plain_proc,
-         {SDL_SCANCODE_RETURN}, QUADVIEW_SCALE_SMOOTH, 0, 0, 0, 0, QUADVIEW_SCALE_INTEGER},
+        {"not-dead-yet: the frame of the key is still presented, smoothly scaled",
+         menu_notdeadyet_plain_proc,
+         {SDL_SCANCODE_ESCAPE},
+         QUADVIEW_SCALE_INTEGER,
+         1,
+         0,
+         420,
+         300,
+         QUADVIEW_SCALE_SMOOTH},
+        {"not-dead-yet's CRT variant leaves the scale mode",
+         menu_notdeadyet_proc,
+         {SDL_SCANCODE_RETURN},
+         QUADVIEW_SCALE_SMOOTH,
+         -1,
+         -1,
+         -1,
+         -1,
+         QUADVIEW_SCALE_SMOOTH},
+        {"Plinkur: a confirmation ends the screen before that frame is presented",
+         menu_plinkur_plain_proc,
+         {SDL_SCANCODE_RETURN},
+         QUADVIEW_SCALE_SMOOTH,
+         0,
+         0,
+         0,
+         0,
+         QUADVIEW_SCALE_INTEGER},
     };
     for (const auto& c : cases) {
         upload_probe probe;

@@ -31,8 +31,14 @@ class menu_test_scratch_tree {
 public:
     menu_test_scratch_tree();
     ~menu_test_scratch_tree();
-    const std::string& root() const { return root_; }
-    bool ok() const { return !root_.empty(); }
+    const std::string& root() const
+    {
+        return root_;
+    }
+    bool ok() const
+    {
+        return !root_.empty();
+    }
     // `path` relative to the tree, e.g. "data/clouds1.tga".
     void remove(const char* path);
     void truncate(const char* path, size_t bytes);
@@ -48,7 +54,10 @@ class menu_test_log {
 public:
     menu_test_log();
     ~menu_test_log();
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const
+    {
+        return lines_;
+    }
     // The lines that mention `text`.
     int32_t count(const char* text) const;
     std::string all() const;

@@ -36,7 +36,10 @@ public:
         if (!root_.empty())
             std::filesystem::remove_all(root_, ignored);
     }
-    bool ok() const { return !root_.empty(); }
+    bool ok() const
+    {
+        return !root_.empty();
+    }
     int32_t files() const
     {
         int32_t n = 0;
@@ -52,8 +55,14 @@ private:
 
 class log_lines {
 public:
-    log_lines() { host_log_set_sink(catch_line, &lines); }
-    ~log_lines() { host_log_set_sink(nullptr, nullptr); }
+    log_lines()
+    {
+        host_log_set_sink(catch_line, &lines);
+    }
+    ~log_lines()
+    {
+        host_log_set_sink(nullptr, nullptr);
+    }
     std::vector<std::string> lines;
 
 private:
@@ -78,7 +87,10 @@ std::vector<uint8_t> read_bytes(const char* path)
 struct picture {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    const uint8_t* at(int x, int y) const { return &rgba[((size_t)y * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const
+    {
+        return &rgba[((size_t)y * width + x) * 4];
+    }
 };
 
 picture load(const char* path)
@@ -182,8 +194,7 @@ TEST(MenuToolLedPalette, AFileThatCannotBeWrittenIsNamedAndReported)
 
 // A 3 x 2 instructions picture with alpha values the frames must drop.
 const uint8_t instructions[3 * 2 * 4] = {
-    255, 0, 0, 255,   0, 255, 0, 0,      128, 128, 128, 255,
-    0, 0, 64, 10,     255, 255, 255, 255, 0, 0, 0, 255,
+    255, 0, 0, 255, 0, 255, 0, 0, 128, 128, 128, 255, 0, 0, 64, 10, 255, 255, 255, 255, 0, 0, 0, 255,
 };
 
 bool write_instructions()
@@ -258,8 +269,9 @@ TEST(MenuToolInstructionFrames, ABadPictureIsNamedInOneLineAndNothingIsWritten)
         if (c.kind == MISSING)
             std::filesystem::remove(MENU_TOOL_INSTRUCTIONS_PICTURE);
         else if (c.kind != WRONG_SIZE)
-            std::filesystem::resize_file(MENU_TOOL_INSTRUCTIONS_PICTURE,
-                                         c.kind == EMPTY ? 0 : c.kind == CUT_IN_HEADER ? 40 : size / 2);
+            std::filesystem::resize_file(MENU_TOOL_INSTRUCTIONS_PICTURE, c.kind == EMPTY           ? 0
+                                                                         : c.kind == CUT_IN_HEADER ? 40
+                                                                                                   : size / 2);
         log_lines log;
         const bool wrote = menu_tool_instruction_frames();
         if (c.kind == WRONG_SIZE) {
@@ -270,7 +282,8 @@ TEST(MenuToolInstructionFrames, ABadPictureIsNamedInOneLineAndNothingIsWritten)
         }
         EXPECT_FALSE(wrote) << c.why;
         ASSERT_EQ(log.lines.size(), 1u) << c.why;
-        EXPECT_NE(log.lines[0].find(MENU_TOOL_INSTRUCTIONS_PICTURE), std::string::npos) << c.why << ": " << log.lines[0];
+        EXPECT_NE(log.lines[0].find(MENU_TOOL_INSTRUCTIONS_PICTURE), std::string::npos)
+            << c.why << ": " << log.lines[0];
         EXPECT_EQ(folder.files(), 0) << c.why;
     }
 }

@@ -6,10 +6,13 @@
 #include <vector>
 
 typedef struct music_pcm_t {
-  int channels = 0;
-  int rate = 0;
-  std::vector<int16_t> samples;  // interleaved
-  size_t frames() const { return channels ? samples.size() / (size_t)channels : 0; }
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> samples; // interleaved
+    size_t frames() const
+    {
+        return channels ? samples.size() / (size_t)channels : 0;
+    }
 } music_pcm_t;
 
 std::string music_tree(const std::string& rel);

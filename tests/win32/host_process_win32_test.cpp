@@ -79,9 +79,9 @@ protected:
 
 TEST_F(ProcessWin32, HandsTheCommandLineOverUnchangedInTheProgramsFolder)
 {
-    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason,
-                              sizeof reason),
-              1);
+    EXPECT_EQ(
+        sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason, sizeof reason),
+        1);
     EXPECT_STREQ(reason, "");
     const std::vector<std::string> expected = {"cwd=" + root + "\\steem\targs= NONOTIFYINIT ..\\prods\\copper.st"};
     EXPECT_EQ(recorded(), expected);
@@ -91,7 +91,7 @@ TEST_F(ProcessWin32, AnEmptyWorkdirStartsInTheCallersFolder)
 {
     // CreateProcessA itself refuses an empty directory text.
     EXPECT_EQ(sys_process_run("Morvane2002.exe", " -x", "", reason, sizeof reason), 1) << reason;
-    EXPECT_EQ(recorded(), std::vector<std::string>{"cwd=" + root + "\targs= -x"});
+    EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + root + "\targs= -x"});
 }
 
 TEST_F(ProcessWin32, StartsThatFailReturnZeroWithAReason)
@@ -187,8 +187,8 @@ TEST(BackdropWin32, OpensOverTheFirstMonitorRaisesFromAnotherThreadAndCloses)
     // through its message queue (later under Wine), so that is waited out
     // first.
     ASSERT_TRUE(wait_for_tends(&owner, 3));
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_FALSE(first_in_z_order(window, other)) << "the other window starts above the backdrop";

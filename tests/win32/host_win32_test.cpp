@@ -151,8 +151,10 @@ TEST(HostWin32, SidedModifiersFollowTheGenericKey)
             int32_t kind, code;
         };
         const expected_event expected[] = {
-            {HOST_EVENT_PRESS, 11},   {HOST_EVENT_PRESS, 124}, {HOST_EVENT_RELEASE, 12}, {HOST_EVENT_RELEASE, 126},
-            {HOST_EVENT_PRESS, 13},   {HOST_EVENT_PRESS, 127}, {HOST_EVENT_PRESS, -1},   {HOST_EVENT_PRESS, HOST_KEY_ESCAPE},
+            {HOST_EVENT_PRESS, 11},   {HOST_EVENT_PRESS, 124},
+            {HOST_EVENT_RELEASE, 12}, {HOST_EVENT_RELEASE, 126},
+            {HOST_EVENT_PRESS, 13},   {HOST_EVENT_PRESS, 127},
+            {HOST_EVENT_PRESS, -1},   {HOST_EVENT_PRESS, HOST_KEY_ESCAPE},
         };
         ASSERT_EQ(events.size(), sizeof expected / sizeof expected[0]);
         for (size_t i = 0; i < events.size(); ++i) {
@@ -276,8 +278,8 @@ TEST(HostWin32, PointerImagesAreSquareAndNoneHidesThePointer)
 TEST(HostWin32, GlLookupFindsCoreAndExtensionEntryPoints)
 {
     run_host([](host_t*) {
-        EXPECT_NE(gl_loader_lookup("glClear"), nullptr);         // an opengl32.dll export
-        EXPECT_NE(gl_loader_lookup("glCreateShader"), nullptr);  // through wglGetProcAddress
+        EXPECT_NE(gl_loader_lookup("glClear"), nullptr);        // an opengl32.dll export
+        EXPECT_NE(gl_loader_lookup("glCreateShader"), nullptr); // through wglGetProcAddress
         EXPECT_EQ(gl_loader_lookup("glNoSuchFunction"), nullptr);
     });
 }
@@ -355,7 +357,7 @@ TEST(HostWin32, TabletPacketsBecomeTabletEventsInClientCoordinates)
         p->tablet_max_pressure = 1023;
         take(host);
         SendMessageA(window, HOST_WIN32_TABLET_PACKET, 7, (LPARAM)fake_tablet);
-        SendMessageA(window, HOST_WIN32_TABLET_PACKET, 0, (LPARAM)fake_tablet);       // not delivered
+        SendMessageA(window, HOST_WIN32_TABLET_PACKET, 0, (LPARAM)fake_tablet);      // not delivered
         SendMessageA(window, HOST_WIN32_TABLET_PACKET, 7, (LPARAM)(intptr_t)0x1234); // another context
         const auto events = take(host);
         ASSERT_EQ(events.size(), 1u);

@@ -18,76 +18,87 @@ namespace ymtest {
 typedef std::vector<uint8_t> bytes_t;
 
 // `count` frames all holding `regs` (register 13 = 0xFF unless set).
-inline bytes_t steady_frames(uint32_t count, const uint8_t regs[16]) {
-  bytes_t f((size_t)count * 16);
-  for (uint32_t i = 0; i < count; i++) memcpy(&f[(size_t)i * 16], regs, 16);
-  return f;
+inline bytes_t steady_frames(uint32_t count, const uint8_t regs[16])
+{
+    bytes_t f((size_t)count * 16);
+    for (uint32_t i = 0; i < count; i++)
+        memcpy(&f[(size_t)i * 16], regs, 16);
+    return f;
 }
 
 // Register frame for one tone on voice A: period, fixed volume, mixer.
-inline void tone_regs(uint8_t r[16], int period, int volume, uint8_t mixer = 0x3E) {
-  memset(r, 0, 16);
-  r[0] = (uint8_t)(period & 0xFF);
-  r[1] = (uint8_t)((period >> 8) & 15);
-  r[7] = mixer;
-  r[8] = (uint8_t)volume;
-  r[13] = 0xFF;
+inline void tone_regs(uint8_t r[16], int period, int volume, uint8_t mixer = 0x3E)
+{
+    memset(r, 0, 16);
+    r[0] = (uint8_t)(period & 0xFF);
+    r[1] = (uint8_t)((period >> 8) & 15);
+    r[7] = mixer;
+    r[8] = (uint8_t)volume;
+    r[13] = 0xFF;
 }
 
-inline bytes_t ym5(const bytes_t& frames, uint32_t rate = 50, uint32_t clock = 2000000,
-                   uint32_t loop = 0) {
-  size_t n = 0;
-  uint8_t* p = ym5_write(frames.data(), (uint32_t)(frames.size() / 16), rate, clock, loop, "name",
-                         "author", "comment", &n);
-  bytes_t out(p, p + n);
-  ym_free(p);
-  return out;
+inline bytes_t ym5(const bytes_t& frames, uint32_t rate = 50, uint32_t clock = 2000000, uint32_t loop = 0)
+{
+    size_t n = 0;
+    uint8_t* p =
+        ym5_write(frames.data(), (uint32_t)(frames.size() / 16), rate, clock, loop, "name", "author", "comment", &n);
+    bytes_t out(p, p + n);
+    ym_free(p);
+    return out;
 }
 
 struct render_opts {
-  bool loop = false;
-  bool lowpass = false;
-  uint32_t rate = 44100;
+    bool loop = false;
+    bool lowpass = false;
+    uint32_t rate = 44100;
 };
 
 // Mono samples (the left channel) of `count` frames.
-inline std::vector<int16_t> render(const bytes_t& file, size_t count, render_opts o = render_opts()) {
-  std::vector<int16_t> mono;
-  ym_t* ym = ym_create(o.rate);
-  if (!ym) return mono;
-  if (ym_load_memory(ym, file.data(), file.size())) {
-    ym_set_loop(ym, o.loop);
-    ym_set_lowpass(ym, o.lowpass);
-    ym_play(ym);
-    std::vector<int16_t> st(count * 2);
-    size_t done = 0;
-    while (done < count) {
-      int n = (int)(count - done > 2920 ? 2920 : count - done);
-      ym_compute_stereo(ym, &st[done * 2], n);
-      done += (size_t)n;
+inline std::vector<int16_t> render(const bytes_t& file, size_t count, render_opts o = render_opts())
+{
+    std::vector<int16_t> mono;
+    ym_t* ym = ym_create(o.rate);
+    if (!ym)
+        return mono;
+    if (ym_load_memory(ym, file.data(), file.size())) {
+        ym_set_loop(ym, o.loop);
+        ym_set_lowpass(ym, o.lowpass);
+        ym_play(ym);
+        std::vector<int16_t> st(count * 2);
+        size_t done = 0;
+        while (done < count) {
+            int n = (int)(count - done > 2920 ? 2920 : count - done);
+            ym_compute_stereo(ym, &st[done * 2], n);
+            done += (size_t)n;
+        }
+        mono.resize(count);
+        for (size_t i = 0; i < count; i++)
+            mono[i] = st[i * 2];
     }
-    mono.resize(count);
-    for (size_t i = 0; i < count; i++) mono[i] = st[i * 2];
-  }
-  ym_destroy(ym);
-  return mono;
+    ym_destroy(ym);
+    return mono;
 }
 
 // Power spectrum (linear) of n samples from `start`, Blackman-Harris window.
-inline std::vector<double> power_spectrum(const std::vector<int16_t>& x, size_t start, size_t n) {
-  return test_power_spectrum(&x[start], 1, n, TEST_WINDOW_BLACKMAN_HARRIS);
+inline std::vector<double> power_spectrum(const std::vector<int16_t>& x, size_t start, size_t n)
+{
+    return test_power_spectrum(&x[start], 1, n, TEST_WINDOW_BLACKMAN_HARRIS);
 }
 
-inline double rms(const std::vector<int16_t>& x, size_t start, size_t n) {
-  double s = 0;
-  for (size_t i = start; i < start + n; i++) s += (double)x[i] * x[i];
-  return sqrt(s / (double)n);
+inline double rms(const std::vector<int16_t>& x, size_t start, size_t n)
+{
+    double s = 0;
+    for (size_t i = start; i < start + n; i++)
+        s += (double)x[i] * x[i];
+    return sqrt(s / (double)n);
 }
 
-inline double mean(const std::vector<int16_t>& x, size_t start, size_t n) {
-  double s = 0;
-  for (size_t i = start; i < start + n; i++) s += x[i];
-  return s / (double)n;
+inline double mean(const std::vector<int16_t>& x, size_t start, size_t n)
+{
+    double s = 0;
+    for (size_t i = start; i < start + n; i++)
+        s += x[i];
+    return s / (double)n;
 }
 
-}  // namespace ymtest
+} // namespace ymtest
