@@ -1,4 +1,5 @@
 #include "content_test_util.h"
+#include "tests/common/test_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,16 +18,7 @@ void test_pic_free(test_pic_t* p)
 
 std::string test_read_file(const std::string& path)
 {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
+    return test_file_read(path);
 }
 
 std::string test_tree(const std::string& rel)

@@ -1,4 +1,5 @@
 #include "tests/music/music_test_util.h"
+#include "tests/common/test_file.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -17,16 +18,7 @@ std::string music_demo(const std::string& rel)
 
 std::string music_read_file(const std::string& path)
 {
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
+    return test_file_read(path);
 }
 
 bool music_probe(const std::string& path, size_t* frames, int* channels, int* rate)

@@ -1,6 +1,7 @@
 // LH5 packer and depacker: round trips, archives from another packer,
 // the Debian lhasa tool on our archives, and damaged input.
 #include "ym/lh5.h"
+#include "tests/ym/ym_test_util.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -16,18 +17,7 @@ namespace {
 
 typedef std::vector<uint8_t> bytes_t;
 
-bytes_t read_fixture(const std::string& name)
-{
-    bytes_t out;
-    FILE* f = fopen((std::string(YM_FIXTURES) + "/" + name).c_str(), "rb");
-    if (!f)
-        return out;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        out.push_back((uint8_t)c);
-    fclose(f);
-    return out;
-}
+using ymtest::read_fixture;
 
 bytes_t pack(const bytes_t& data, const char* name = "member.bin")
 {

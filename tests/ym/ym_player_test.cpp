@@ -24,19 +24,6 @@ bytes_t packed(const bytes_t& file, const char* name = "song.ym")
     return out;
 }
 
-bytes_t read_fixture(const std::string& name)
-{
-    bytes_t out;
-    FILE* f = fopen((std::string(YM_FIXTURES) + "/" + name).c_str(), "rb");
-    if (!f)
-        return out;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        out.push_back((uint8_t)c);
-    fclose(f);
-    return out;
-}
-
 // A little tune: a moving tone on A, a fixed one on B, noise hits on C.
 bytes_t tune_frames(uint32_t count)
 {

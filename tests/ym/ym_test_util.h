@@ -7,6 +7,7 @@
 #include "ym/ym5_write.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -16,6 +17,20 @@
 namespace ymtest {
 
 typedef std::vector<uint8_t> bytes_t;
+
+// The bytes of a file in tests/ym/fixtures; empty when it cannot be read.
+inline bytes_t read_fixture(const std::string& name)
+{
+    bytes_t out;
+    FILE* f = fopen((std::string(YM_FIXTURES) + "/" + name).c_str(), "rb");
+    if (!f)
+        return out;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        out.push_back((uint8_t)c);
+    fclose(f);
+    return out;
+}
 
 // `count` frames all holding `regs` (register 13 = 0xFF unless set).
 inline bytes_t steady_frames(uint32_t count, const uint8_t regs[16])
