@@ -537,13 +537,15 @@ mkdir -p "$out"
 work=$(mktemp -d /tmp/soak.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 summary=$out/summary.txt
-# Leak checking stays off: the GL driver's leftovers at exit cannot be told
-# from ours (as for the GL tests). The quarantine of freed blocks is 16 MB,
-# not 256: it still catches a use of a recently freed block, and the demos,
-# which free a lot every frame, fill it within their first minute, so it
-# does not show as growth of their resident memory. Settings of the caller
-# win.
-export ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=16:${ASAN_OPTIONS:-}"
+# Leak checking stays off, whatever the caller asks (the test run asks for
+# it everywhere): the programs open and close GL windows, Mesa unloads its
+# driver with the last one, and the driver's leftovers at exit then show as
+# leaks in an "<unknown module>" that no suppression can name (as for the GL
+# tests). The quarantine of freed blocks is 16 MB, not 256: it still catches
+# a use of a recently freed block, and the demos, which free a lot every
+# frame, fill it within their first minute, so it does not show as growth of
+# their resident memory. The caller's other settings win.
+export ASAN_OPTIONS="quarantine_size_mb=16:${ASAN_OPTIONS:-}:detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 export SOAK_RSS_GROWTH_MAX_KB=${SOAK_RSS_GROWTH_MAX_KB:-1024}
