@@ -58,7 +58,7 @@ TEST(ContentDeterminism, PartsRebuildByteForByte)
         bool demo = i >= tree_files;
         std::string again = (demo ? c.demo : c.tree) + "/" + files[i];
         std::string built = demo ? test_demo(files[i]) : test_tree(files[i]);
-        EXPECT_EQ(test_read_file(again), test_read_file(built)) << files[i];
+        EXPECT_EQ(test_file_read(again), test_file_read(built)) << files[i];
     }
 }
 

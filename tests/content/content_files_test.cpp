@@ -81,8 +81,8 @@ bool is_paletted_png(const std::string& bytes)
 
 TEST(ContentFiles, DemoLogoAndFontSheetArePaletted)
 {
-    EXPECT_TRUE(is_paletted_png(test_read_file(test_demo("127.png"))));
-    EXPECT_TRUE(is_paletted_png(test_read_file(test_demo("183.png"))));
+    EXPECT_TRUE(is_paletted_png(test_file_read(test_demo("127.png"))));
+    EXPECT_TRUE(is_paletted_png(test_file_read(test_demo("183.png"))));
 }
 
 TEST(ContentFiles, DemoLogoKeepsBlackAsItsBackground)
@@ -337,7 +337,7 @@ TEST(ContentFiles, TelevisionFramesOpenOnlyWhereTheEmulatorShowsThePicture)
 
 TEST(ContentFiles, IconHoldsTwoImages)
 {
-    std::string ico = test_read_file(test_demo("104.ico"));
+    std::string ico = test_file_read(test_demo("104.ico"));
     ASSERT_GT(ico.size(), 6u + 32u);
     EXPECT_EQ(ico.substr(0, 6), std::string("\0\0\1\0\2\0", 6));
     auto u32 = [&](size_t at) {

@@ -168,7 +168,7 @@ TEST(ContentFonts, DemoGlyphsHaveInkInCharmapOrder)
 
 TEST(ContentFonts, MenuScrollTextUsesOnlyTheScrollerCharmap)
 {
-    std::string t = test_read_file(test_tree("data/scroll_text.txt"));
+    std::string t = test_file_read(test_tree("data/scroll_text.txt"));
     EXPECT_GT(t.size(), 1500u);
     for (char ch : t)
         EXPECT_NE(memchr(texts_scroller_charmap, ch, 63), nullptr) << (int)(uint8_t)ch;
@@ -177,7 +177,7 @@ TEST(ContentFonts, MenuScrollTextUsesOnlyTheScrollerCharmap)
 
 TEST(ContentFonts, DemoScrollTextHasTheExactLengthAndCharacters)
 {
-    std::string t = test_read_file(test_demo("181.txt"));
+    std::string t = test_file_read(test_demo("181.txt"));
     EXPECT_EQ(t.size(), (size_t)TEXTS_DEMO_SCROLL_LENGTH);
     for (char ch : t)
         EXPECT_NE(memchr(texts_demo_charmap, ch, 59), nullptr) << (int)(uint8_t)ch;

@@ -156,7 +156,7 @@ TEST(ContentLogos, DistinctPicturesLookDifferent)
         if (dup)
             continue;
         seen_paths.push_back(path);
-        std::string bytes = test_read_file(test_tree(path));
+        std::string bytes = test_file_read(test_tree(path));
         for (const std::string& s : seen_bytes)
             EXPECT_NE(s, bytes) << path;
         seen_bytes.push_back(bytes);

@@ -38,7 +38,7 @@ TEST(ContentSheet, PlainSheetPutsPicturesOnShelvesWithMarginAndGap)
     std::string path = scratch("plain_sheet.png");
     ASSERT_TRUE(sheet_write(s, path.c_str()));
     sheet_destroy(s);
-    EXPECT_EQ((uint8_t)test_read_file(path)[25], 6) << "RGBA as the style asks";
+    EXPECT_EQ((uint8_t)test_file_read(path)[25], 6) << "RGBA as the style asks";
     TestPic p(path);
     ASSERT_EQ(p.w, 28);
     ASSERT_EQ(p.h, 2 + 6 + 4 + 6 + 2);
@@ -70,7 +70,7 @@ TEST(ContentSheet, LabelledSheetCaptionsEachPictureOnACheckerboard)
     std::string path = scratch("labelled_sheet.png");
     ASSERT_TRUE(sheet_write(s, path.c_str()));
     sheet_destroy(s);
-    EXPECT_EQ((uint8_t)test_read_file(path)[25], 2) << "RGB: nobody needs the alpha of a review sheet";
+    EXPECT_EQ((uint8_t)test_file_read(path)[25], 2) << "RGB: nobody needs the alpha of a review sheet";
     TestPic p(path);
     ASSERT_GT(p.w, 40);
     // Margin 8, caption 7 rows: the picture starts at (8, 15).

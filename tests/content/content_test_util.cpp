@@ -1,5 +1,4 @@
 #include "content_test_util.h"
-#include "tests/common/test_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,11 +13,6 @@ test_pic_t test_pic_load(const std::string& path)
 void test_pic_free(test_pic_t* p)
 {
     cimg_destroy(p);
-}
-
-std::string test_read_file(const std::string& path)
-{
-    return test_file_read(path);
 }
 
 std::string test_tree(const std::string& rel)

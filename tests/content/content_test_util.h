@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/cimg.h"
+#include "tests/common/test_file.h"
 
 // A generated picture read back (the generator's own record), with the
 // lookups the checks use.
@@ -20,7 +21,6 @@ struct test_pic_t : cimg_t {
 // Loads a picture with four channels; w = 0 when it cannot be read.
 test_pic_t test_pic_load(const std::string& path);
 void test_pic_free(test_pic_t* p);
-std::string test_read_file(const std::string& path);
 std::string test_tree(const std::string& rel); // CONTENT_TEST_TREE + "/" + rel
 std::string test_demo(const std::string& rel);
 

@@ -24,7 +24,7 @@ TEST(ContentWriter, PalettedPngRoundTrips)
             cimg_set(&img, x, y, x * 30, y * 50, (x + y) & 1 ? 255 : 0, 255);
     std::string path = scratch("pal.png");
     ASSERT_TRUE(cimg_write_png_paletted(&img, path.c_str()));
-    EXPECT_EQ((uint8_t)test_read_file(path)[25], 3);
+    EXPECT_EQ((uint8_t)test_file_read(path)[25], 3);
     TestPic p(path);
     ASSERT_EQ(p.w, 7);
     ASSERT_EQ(p.h, 5);

@@ -23,7 +23,7 @@ const mus_piece_t* demo_piece()
 
 TEST(MusicDemoTune, IsALevel0Lh5ArchiveClosedByAZeroByte)
 {
-    std::string bytes = music_read_file(music_demo("217.lzh"));
+    std::string bytes = test_file_read(music_demo("217.lzh"));
     ASSERT_GT(bytes.size(), 30u);
     lh5_member_t m;
     const char* err = "";
@@ -38,7 +38,7 @@ TEST(MusicDemoTune, IsALevel0Lh5ArchiveClosedByAZeroByte)
 
 TEST(MusicDemoTune, LoadsInOurPlayerAsYm5At50Hz2MHzLoopingFromFrame0)
 {
-    std::string bytes = music_read_file(music_demo("217.lzh"));
+    std::string bytes = test_file_read(music_demo("217.lzh"));
     ym_t* ym = ym_create(44100);
     ASSERT_TRUE(ym_load_memory(ym, bytes.data(), bytes.size())) << ym_error(ym);
     ym_info_t info;
@@ -78,7 +78,7 @@ TEST(MusicDemoTune, GeneratorGivesTheSameBytesAsTheBuild)
     size_t size = 0;
     uint8_t* again = mus_make_ym_archive(demo_piece(), &size);
     ASSERT_NE(again, nullptr);
-    std::string built = music_read_file(music_demo("217.lzh"));
+    std::string built = test_file_read(music_demo("217.lzh"));
     ASSERT_EQ(built.size(), size);
     EXPECT_EQ(memcmp(built.data(), again, size), 0);
     lh5_free(again);

@@ -168,7 +168,7 @@ TEST(MusicTable, JukeboxTracksDifferInKeyAndCharacter)
     for (int i = 0; i < MUS_JUKEBOX_COUNT; i++) {
         const mus_piece_t* p = &mus_pieces[i];
         keys.insert(p->key);
-        files.insert(music_read_file(music_tree(p->path)));
+        files.insert(test_file_read(music_tree(p->path)));
         for (int j = 0; j < i; j++) {
             const mus_piece_t* q = &mus_pieces[j];
             bool same = p->speed == q->speed && p->swing == q->swing && p->mode == q->mode &&

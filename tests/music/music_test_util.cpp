@@ -1,5 +1,4 @@
 #include "tests/music/music_test_util.h"
-#include "tests/common/test_file.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -14,11 +13,6 @@ std::string music_tree(const std::string& rel)
 std::string music_demo(const std::string& rel)
 {
     return std::string(MUSIC_TEST_DEMO) + "/" + rel;
-}
-
-std::string music_read_file(const std::string& path)
-{
-    return test_file_read(path);
 }
 
 bool music_probe(const std::string& path, size_t* frames, int* channels, int* rate)

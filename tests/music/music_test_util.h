@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/test_file.h"
+
 typedef struct music_pcm_t {
     int channels = 0;
     int rate = 0;
@@ -17,7 +19,6 @@ typedef struct music_pcm_t {
 
 std::string music_tree(const std::string& rel);
 std::string music_demo(const std::string& rel);
-std::string music_read_file(const std::string& path);
 
 // Decodes at most max_frames frames from the start of an Ogg file (all
 // when max_frames is 0). False when the file cannot be opened.
