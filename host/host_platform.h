@@ -32,6 +32,12 @@ void host_platform_dispatch(host_t* host);
 void host_platform_swap(host_t* host);
 void host_platform_yield_thread(void);
 
+// Confines the pointer to host->clip_rect (window coordinates) when
+// clip_active is set; called again after activation or a move. Release lets
+// it go.
+void host_platform_apply_confinement(host_t* host);
+void host_platform_release_confinement(host_t* host);
+
 // Current client size of the window.
 void host_platform_client_size(host_t* host, int32_t* width, int32_t* height);
 

@@ -36,6 +36,22 @@ void host_pixels_to_window(host_t* host, int32_t bw, int32_t bh, int32_t* x, int
     host_fit_pixels_to_window(host->scale_mode, w, h, bw, bh, x, y);
 }
 
+void host_confine_pointer(host_t* host, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    host->clip_active = 1;
+    host->clip_rect[0] = x;
+    host->clip_rect[1] = y;
+    host->clip_rect[2] = x + width;
+    host->clip_rect[3] = y + height;
+    host_platform_apply_confinement(host);
+}
+
+void host_release_pointer(host_t* host)
+{
+    host->clip_active = 0;
+    host_platform_release_confinement(host);
+}
+
 const host_monitor_t* host_monitors(host_t* host, int32_t* count)
 {
     *count = host->monitor_count;

@@ -14,7 +14,5 @@ struct host_platform_t {
 
 // Translates one SDL event into host events and state (host_sdl_input.cpp).
 void host_sdl_handle_event(host_t* host, const SDL_Event* event);
-// Re-applies the pointer confinement after activation or a move.
-void host_sdl_apply_confinement(host_t* host);
 // Windows virtual-key code for an SDL scancode; 0xFF when there is none.
 int32_t host_sdl_vk_from_scancode(SDL_Scancode scancode, int32_t* sided_vk);

@@ -196,7 +196,7 @@ static void host_sdl_window_event(host_t* host, const SDL_WindowEvent* w)
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         host->active = 1;
         host->minimized = 0;
-        host_sdl_apply_confinement(host);
+        host_platform_apply_confinement(host);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         host->active = 0;
@@ -221,7 +221,7 @@ static void host_sdl_window_event(host_t* host, const SDL_WindowEvent* w)
         break;
     }
     case SDL_WINDOWEVENT_MOVED:
-        host_sdl_apply_confinement(host);
+        host_platform_apply_confinement(host);
         break;
     default:
         break;

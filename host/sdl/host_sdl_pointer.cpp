@@ -51,7 +51,7 @@ int32_t host_pointer_y(host_t*)
     return y;
 }
 
-void host_sdl_apply_confinement(host_t* host)
+void host_platform_apply_confinement(host_t* host)
 {
     if (!host->clip_active)
         return;
@@ -60,18 +60,7 @@ void host_sdl_apply_confinement(host_t* host)
     SDL_SetWindowMouseRect(host->platform->window, &r);
 }
 
-void host_confine_pointer(host_t* host, int32_t x, int32_t y, int32_t width, int32_t height)
+void host_platform_release_confinement(host_t* host)
 {
-    host->clip_active = 1;
-    host->clip_rect[0] = x;
-    host->clip_rect[1] = y;
-    host->clip_rect[2] = x + width;
-    host->clip_rect[3] = y + height;
-    host_sdl_apply_confinement(host);
-}
-
-void host_release_pointer(host_t* host)
-{
-    host->clip_active = 0;
     SDL_SetWindowMouseRect(host->platform->window, nullptr);
 }

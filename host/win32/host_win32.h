@@ -61,8 +61,6 @@ LRESULT CALLBACK host_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 // (host_win32_display.cpp).
 void host_win32_on_size(host_t* host, WPARAM kind, int32_t width, int32_t height);
 void host_win32_on_position(host_t* host);
-// Confines the pointer to clip_rect again (host_win32_pointer.cpp).
-void host_win32_apply_confinement(host_t* host);
 // The pointer image from the system arrow, taken when the host starts.
 void host_win32_load_system_arrow(host_t* host);
 // The pixel format and the GL context on the window's device context, made

@@ -107,7 +107,7 @@ void host_win32_on_position(host_t* host)
             host_set_fullscreen(host, 0);
     }
     if (host->clip_active)
-        host_win32_apply_confinement(host);
+        host_platform_apply_confinement(host);
 }
 
 // ---- Windowed placement --------------------------------------------------------

@@ -277,7 +277,7 @@ LRESULT CALLBACK host_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         if (wparam) {
             host->active = 1;
             host->minimized = 0;
-            host_win32_apply_confinement(host);
+            host_platform_apply_confinement(host);
         } else {
             host->active = 0;
             ClipCursor(nullptr);

@@ -189,7 +189,7 @@ int32_t host_pointer_y(host_t* host)
     return host_win32_pointer_client(host).y;
 }
 
-void host_win32_apply_confinement(host_t* host)
+void host_platform_apply_confinement(host_t* host)
 {
     HWND window = host->platform->window;
     if (!host->clip_active || !window)
@@ -201,18 +201,7 @@ void host_win32_apply_confinement(host_t* host)
     ClipCursor(&r);
 }
 
-void host_confine_pointer(host_t* host, int32_t x, int32_t y, int32_t width, int32_t height)
+void host_platform_release_confinement(host_t*)
 {
-    host->clip_active = 1;
-    host->clip_rect[0] = x;
-    host->clip_rect[1] = y;
-    host->clip_rect[2] = x + width;
-    host->clip_rect[3] = y + height;
-    host_win32_apply_confinement(host);
-}
-
-void host_release_pointer(host_t* host)
-{
-    host->clip_active = 0;
     ClipCursor(nullptr);
 }
