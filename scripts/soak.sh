@@ -561,7 +561,7 @@ failed=0
 for program in $programs; do
   result=$work/$program.result
   : >"$result"
-  xvfb-run -a -s "-screen 0 640x480x24" bash "$root/scripts/soak.sh" --session "$program" "$result" </dev/null
+  xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash "$root/scripts/soak.sh" --session "$program" "$result" </dev/null
   mapfile -t found < <(sed -n 's/^problem=//p' "$result")
   if [ ! -s "$result" ]; then
     found=("the session script did not finish")
