@@ -25,6 +25,7 @@
 #include "demo/demo_scene.h"
 #include "host/host_log.h"
 #include "host/host_resource.h"
+#include "tests/common/test_log.h"
 #include "ym/ym5_write.h"
 
 namespace {
@@ -151,39 +152,6 @@ int32_t expected_lines(const bad_resource& resource, damage_kind kind)
     return applies && !(resource.quiet & 1u << kind) ? 1 : 0;
 }
 
-class log_lines {
-public:
-    log_lines()
-    {
-        host_log_set_sink(catch_line, &lines);
-    }
-    ~log_lines()
-    {
-        host_log_set_sink(nullptr, nullptr);
-    }
-    int32_t count(const char* text) const
-    {
-        int32_t n = 0;
-        for (const std::string& line : lines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    std::vector<std::string> lines;
-
-private:
-    static void catch_line(int32_t, const char* message, void* user)
-    {
-        ((std::vector<std::string>*)user)->push_back(message);
-    }
-};
-
 int32_t presented;
 
 // Stands in for demo_present: the fade moves on as it does there.
@@ -251,7 +219,7 @@ void hand_out_all()
 TEST(DemoBadResources, TheGeneratedResourcesRunWithoutAWord)
 {
     hand_out_all();
-    log_lines log;
+    test_log log;
     demo_run();
     EXPECT_EQ(log.all(), "");
 }
@@ -264,7 +232,7 @@ TEST(DemoBadResources, EachDamagedResourceIsNamedOnceAndTheDemoGoesOn)
         hand_out_all();
         for (size_t i = 0; i < resources.size(); i++)
             hand_out(resources[i], (damage_kind)((i + shift) % DAMAGE_KINDS));
-        log_lines log;
+        test_log log;
         demo_run();
         for (size_t i = 0; i < resources.size(); i++) {
             const damage_kind kind = (damage_kind)((i + shift) % DAMAGE_KINDS);

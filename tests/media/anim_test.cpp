@@ -351,18 +351,7 @@ TEST(Anim, DecodeRecordReportsWhatItFound)
     EXPECT_EQ(cursor, 6u);
 }
 
-class AnimFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
-    void TearDown() override
-    {
-        media_test_remove_dir(dir);
-    }
-    std::string dir;
-};
+class AnimFileTest : public MediaScratchDirTest { };
 
 TEST_F(AnimFileTest, WrittenFileReadsBack)
 {

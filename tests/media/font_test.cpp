@@ -247,18 +247,7 @@ TEST(FontText8, NarrowSheetDrawsOnlyWhatItHas)
     EXPECT_EQ(buffer, expected_text(16, 8, 0, 0, "0", 1u));
 }
 
-class FontFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
-    void TearDown() override
-    {
-        media_test_remove_dir(dir);
-    }
-    std::string dir;
-};
+class FontFileTest : public MediaScratchDirTest { };
 
 TEST_F(FontFileTest, ScrollTextIsReadWholeAsText)
 {

@@ -40,18 +40,7 @@ std::string load_logged(const std::string& bytes, const char* name, image_t* ima
 }
 } // namespace
 
-class ImageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
-    void TearDown() override
-    {
-        media_test_remove_dir(dir);
-    }
-    std::string dir;
-};
+class ImageTest : public MediaScratchDirTest { };
 
 TEST_F(ImageTest, RgbFileLoadsWithOpaqueAlphaTopRowFirst)
 {

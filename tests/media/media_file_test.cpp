@@ -13,18 +13,7 @@
 #include "media/media_file.h"
 #include "tests/media/media_test_dir.h"
 
-class MediaFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
-    void TearDown() override
-    {
-        media_test_remove_dir(dir);
-    }
-    std::string dir;
-};
+class MediaFileTest : public MediaScratchDirTest { };
 
 TEST_F(MediaFileTest, ReadsTheWholeFileWithATrailingNul)
 {

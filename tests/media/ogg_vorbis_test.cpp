@@ -134,18 +134,13 @@ std::string stream(const std::string& id, const std::string& comment, const std:
 
 const std::string good_comments = comments(4, "test", 1, le32(5) + "A=one");
 
-class OggVorbisTest : public ::testing::Test {
+class OggVorbisTest : public MediaScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
     void TearDown() override
     {
         music_stream_close();
-        media_test_remove_dir(dir);
+        MediaScratchDirTest::TearDown();
     }
-    std::string dir;
 };
 
 } // namespace

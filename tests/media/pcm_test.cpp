@@ -99,18 +99,7 @@ TEST(PcmLoop, EmptyOrStrayLoopPlaysSilenceSafely)
     play_and_check(&stray, 64, 0, 50);
 }
 
-class PcmFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = media_test_make_dir();
-    }
-    void TearDown() override
-    {
-        media_test_remove_dir(dir);
-    }
-    std::string dir;
-};
+class PcmFileTest : public MediaScratchDirTest { };
 
 TEST_F(PcmFileTest, DecodesAWholeFile)
 {

@@ -199,7 +199,7 @@ TEST(Launcher, TextsOf259CharactersFitAndLongerOnesAreRefused)
     const std::string fits(259, 'x');
     EXPECT_TRUE(menu_handoff_set_text(handoff.target, fits.c_str()));
     EXPECT_EQ(std::string(handoff.target), fits);
-    menu_test_log log;
+    test_log log;
     const std::string too_long(260, 'y');
     EXPECT_FALSE(menu_handoff_set_text(handoff.target, too_long.c_str()));
     EXPECT_STREQ(handoff.target, "") << "a cut path would start the wrong program";
@@ -232,7 +232,7 @@ TEST(Launcher, AProgramThatCannotStartGivesOneConsoleLine)
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(scratch), 0);
-    menu_test_log log;
+    test_log log;
     launcher_start_program("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st");
     launcher_start_program("hexfall", "");
     EXPECT_EQ(chdir(previous), 0);

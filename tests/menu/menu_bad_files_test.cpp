@@ -436,7 +436,7 @@ menu_handoff_t fresh_handoff()
     return handoff;
 }
 
-std::string what(const bad_file& file, damage_kind kind, const menu_test_log& log)
+std::string what(const bad_file& file, damage_kind kind, const test_log& log)
 {
     return file.path + " " + damage_names[kind] + "; the log:\n" + log.all();
 }
@@ -446,7 +446,7 @@ void check_quiet(screen_run run)
 {
     ASSERT_TRUE(menu_test_enter_tree());
     menu_handoff_t handoff = fresh_handoff();
-    menu_test_log log;
+    test_log log;
     run(&handoff);
     EXPECT_EQ(log.all(), "");
 }
@@ -462,7 +462,7 @@ void check_one_at_a_time(const std::vector<bad_file>& files, screen_run run)
             damager damage(tree);
             damage.damage(file, kind);
             menu_handoff_t handoff = fresh_handoff();
-            menu_test_log log;
+            test_log log;
             run(&handoff);
             EXPECT_EQ(log.count(file.path.c_str()), expected_lines(file, kind)) << what(file, kind, log);
             EXPECT_EQ((int32_t)log.lines().size(), expected_lines(file, kind)) << what(file, kind, log);
@@ -480,7 +480,7 @@ void check_all_at_once(const std::vector<bad_file>& files, screen_run run)
         for (const bad_file& file : files)
             damage.damage(file, (damage_kind)((file.key + shift) % DAMAGE_KINDS));
         menu_handoff_t handoff = fresh_handoff();
-        menu_test_log log;
+        test_log log;
         run(&handoff);
         for (const bad_file& file : files) {
             const damage_kind kind = (damage_kind)((file.key + shift) % DAMAGE_KINDS);
@@ -537,7 +537,7 @@ TEST(MenuBadFiles, ABlankDataFolderStillDrawsFrames)
     ASSERT_TRUE(tree.ok());
     std::filesystem::remove_all(tree.root() + "/data");
     std::filesystem::create_directory(tree.root() + "/data");
-    menu_test_log log;
+    test_log log;
     menu_handoff_t handoff = fresh_handoff();
     handoff.intro_pending = 1;
     production_table_init();
@@ -607,7 +607,7 @@ TEST(MenuBadFiles, TheWholeProgramWithManyBadFiles)
     for (const bad_file& file : every_menu_run)
         damage.damage(file, (damage_kind)(file.key % DAMAGE_KINDS));
 
-    menu_test_log log;
+    test_log log;
     program_walk walk;
     production_table_init();
     jukebox_walk();

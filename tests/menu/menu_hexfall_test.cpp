@@ -350,7 +350,7 @@ TEST(HexfallFiles, TheGeneratedShowAndMusicPlayWithoutComplaint)
 {
     ASSERT_TRUE(menu_test_enter_tree());
     auto player = new_player();
-    menu_test_log log;
+    test_log log;
     ASSERT_TRUE(menu_hexfall_open(player.get(), MENU_HEXFALL_SHOW_PATH));
     ASSERT_TRUE(menu_hexfall_load_music(player.get(), MENU_HEXFALL_MUSIC_PATH));
     EXPECT_GT(player->music.frames, 0);
@@ -385,7 +385,7 @@ TEST(HexfallFiles, BadFilesAreNamedInOneLine)
         else
             scratch.truncate(c.file, (size_t)c.size);
         auto player = new_player();
-        menu_test_log log;
+        test_log log;
         const bool opened = menu_hexfall_open(player.get(), MENU_HEXFALL_SHOW_PATH);
         EXPECT_EQ(opened, c.show_opens) << c.why;
         if (opened) {
@@ -407,7 +407,7 @@ TEST(HexfallFiles, ACutShowPlaysWhatItCanAndEnds)
     const auto repaint = record({{0, 1}, {0, 1}}, {BLUE_VALUE, BLUE_VALUE});
     auto player = new_player();
     const std::string path = write_show({paint, still, repaint}, 1);
-    menu_test_log log;
+    test_log log;
     ASSERT_TRUE(menu_hexfall_open(player.get(), path.c_str()));
     EXPECT_EQ(play(player.get()).size(), 3u);
     EXPECT_EQ(player->screen[0], RED) << "the cut record is not applied";

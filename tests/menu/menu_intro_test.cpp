@@ -118,7 +118,7 @@ TEST(MenuIntro, MissingFilesLeaveBlackAndLogTheirNames)
     tree.remove("data/intrologo.png");
     tree.remove("data/intro.ogg");
     tree.truncate("data/palette.tga", 100);
-    menu_test_log log;
+    test_log log;
     static menu_intro_t intro;
     menu_intro_load(&intro);
     for (int32_t frame = 0; frame < 70; frame++) {

@@ -849,7 +849,7 @@ TEST(MenuMoreFiles, BadFileLogsOneLineAndLeavesTheScreen)
         handoff.guest_selection = 4;
         handoff.guest_state = 0;
         strcpy(handoff.target, "guest");
-        menu_test_log log;
+        test_log log;
         EXPECT_FALSE(menu_more_load(more.get(), &handoff)) << c.why;
         EXPECT_EQ(log.lines().size(), 1u) << c.why << "\n" << log.all();
         EXPECT_EQ(log.count(c.path), 1) << c.why << "\n" << log.all();
@@ -870,7 +870,7 @@ TEST(MenuMoreFiles, CompleteTreeLoadsQuietly)
     auto more = std::make_unique<menu_more_t>();
     menu_handoff_t handoff;
     menu_handoff_init(&handoff);
-    menu_test_log log;
+    test_log log;
     EXPECT_TRUE(menu_more_load(more.get(), &handoff));
     EXPECT_EQ(log.all(), "");
     EXPECT_EQ(handoff.leave_guest, 0);

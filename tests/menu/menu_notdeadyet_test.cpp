@@ -83,7 +83,7 @@ TEST(NotDeadYetScreen, ABadPictureIsNamedInOneLine)
         else
             tree.write(MENU_NOTDEADYET_PICTURE, c.bytes);
         menu_notdeadyet_t screen = {};
-        menu_test_log log;
+        test_log log;
         EXPECT_FALSE(menu_notdeadyet_load(&screen)) << c.why;
         EXPECT_EQ(screen.picture.pixels, nullptr) << c.why;
         EXPECT_EQ(log.lines().size(), 1u) << c.why << "\n" << log.all();

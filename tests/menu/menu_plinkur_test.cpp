@@ -192,7 +192,7 @@ TEST(PlinkurFiles, ABadPictureIsNamedInOneLine)
         else
             write_picture(tree, c.file, c.width, c.height);
         auto screen = std::unique_ptr<menu_plinkur_t>(new menu_plinkur_t());
-        menu_test_log log;
+        test_log log;
         EXPECT_FALSE(menu_plinkur_load(screen.get())) << c.why;
         EXPECT_EQ(log.lines().size(), 1u) << c.why << "\n" << log.all();
         EXPECT_EQ(log.count(c.file), 1) << c.why << "\n" << log.all();

@@ -231,7 +231,7 @@ TEST(MenuScreensGl, WithoutTheirFilesScreensReturnAtOnce)
         ASSERT_TRUE(tree.ok());
         tree.remove(c.removed);
         menu_handoff_t handoff = handoff_with(0, "");
-        menu_test_log log;
+        test_log log;
         presser watchdog(SDL_SCANCODE_UNKNOWN, std::chrono::seconds(20));
         EXPECT_EQ(host_run(c.proc, &handoff), 0) << c.why;
         EXPECT_FALSE(watchdog.had_to_close()) << c.why << ": the screen waited for a key";

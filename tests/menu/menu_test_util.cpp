@@ -109,34 +109,3 @@ void menu_test_scratch_tree::write(const char* path, const std::vector<uint8_t>&
         fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
-
-static void menu_test_log_sink(int32_t, const char* message, void* user)
-{
-    ((std::vector<std::string>*)user)->push_back(message);
-}
-
-menu_test_log::menu_test_log()
-{
-    host_log_set_sink(menu_test_log_sink, &lines_);
-}
-
-menu_test_log::~menu_test_log()
-{
-    host_log_set_sink(nullptr, nullptr);
-}
-
-int32_t menu_test_log::count(const char* text) const
-{
-    int32_t n = 0;
-    for (const std::string& line : lines_)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
-std::string menu_test_log::all() const
-{
-    std::string text;
-    for (const std::string& line : lines_)
-        text += line + "\n";
-    return text;
-}

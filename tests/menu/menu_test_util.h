@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_events.h"
+#include "tests/common/test_log.h"
 
 // Host events as a screen's frame takes them.
 host_event_t menu_test_key(int32_t kind, int32_t key);
@@ -47,21 +48,4 @@ public:
 private:
     std::string root_;
     std::string previous_;
-};
-
-// Catches host_log lines while it lives.
-class menu_test_log {
-public:
-    menu_test_log();
-    ~menu_test_log();
-    const std::vector<std::string>& lines() const
-    {
-        return lines_;
-    }
-    // The lines that mention `text`.
-    int32_t count(const char* text) const;
-    std::string all() const;
-
-private:
-    std::vector<std::string> lines_;
 };

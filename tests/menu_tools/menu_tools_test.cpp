@@ -14,6 +14,7 @@
 
 #include "host/host.h"
 #include "menu/tools/menu_tools.h"
+#include "tests/common/test_log.h"
 
 namespace {
 
@@ -51,25 +52,6 @@ public:
 private:
     std::filesystem::path previous_;
     std::string root_;
-};
-
-class log_lines {
-public:
-    log_lines()
-    {
-        host_log_set_sink(catch_line, &lines);
-    }
-    ~log_lines()
-    {
-        host_log_set_sink(nullptr, nullptr);
-    }
-    std::vector<std::string> lines;
-
-private:
-    static void catch_line(int32_t, const char* message, void* user)
-    {
-        ((std::vector<std::string>*)user)->push_back(message);
-    }
 };
 
 std::vector<uint8_t> read_bytes(const char* path)
@@ -185,10 +167,10 @@ TEST(MenuToolLedPalette, AFileThatCannotBeWrittenIsNamedAndReported)
     scratch_folder folder;
     ASSERT_TRUE(folder.ok());
     std::filesystem::create_directory("ledpal.dat"); // not a file: cannot be opened for writing
-    log_lines log;
+    test_log log;
     EXPECT_FALSE(menu_tool_led_palette());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("\"ledpal.dat\""), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"ledpal.dat\""), std::string::npos) << log.lines()[0];
     EXPECT_EQ(load("ledpal.png").height, 360) << "the other file is still written";
 }
 
@@ -272,18 +254,18 @@ TEST(MenuToolInstructionFrames, ABadPictureIsNamedInOneLineAndNothingIsWritten)
             std::filesystem::resize_file(MENU_TOOL_INSTRUCTIONS_PICTURE, c.kind == EMPTY           ? 0
                                                                          : c.kind == CUT_IN_HEADER ? 40
                                                                                                    : size / 2);
-        log_lines log;
+        test_log log;
         const bool wrote = menu_tool_instruction_frames();
         if (c.kind == WRONG_SIZE) {
             EXPECT_TRUE(wrote) << c.why;
-            EXPECT_EQ(log.lines.size(), 0u) << c.why;
+            EXPECT_EQ(log.lines().size(), 0u) << c.why;
             EXPECT_EQ(load("instructions_00359.bmp").width, 24) << c.why;
             continue;
         }
         EXPECT_FALSE(wrote) << c.why;
-        ASSERT_EQ(log.lines.size(), 1u) << c.why;
-        EXPECT_NE(log.lines[0].find(MENU_TOOL_INSTRUCTIONS_PICTURE), std::string::npos)
-            << c.why << ": " << log.lines[0];
+        ASSERT_EQ(log.lines().size(), 1u) << c.why;
+        EXPECT_NE(log.lines()[0].find(MENU_TOOL_INSTRUCTIONS_PICTURE), std::string::npos)
+            << c.why << ": " << log.lines()[0];
         EXPECT_EQ(folder.files(), 0) << c.why;
     }
 }
