@@ -99,5 +99,6 @@ int main()
     sample_t* s = (sample_t*)calloc(1, sizeof(sample_t));
     const int32_t result = host_run(sample_proc, s);
     free(s);
-    return result == 0 ? 0 : 1;
+    // It plays sound: end as the programs do when a device's release hangs.
+    return host_main_result(result == 0 ? 0 : 1);
 }
