@@ -106,8 +106,7 @@ void host_win32_on_position(host_t* host)
         if (frameless && (w != host->fullscreen_width || h != host->fullscreen_height))
             host_set_fullscreen(host, 0);
     }
-    if (host->clip_active)
-        host_platform_apply_confinement(host);
+    host_platform_apply_confinement(host);
 }
 
 // ---- Windowed placement --------------------------------------------------------

@@ -23,7 +23,6 @@
 #include "demo/demo_output.h"
 #include "demo/demo_resource_ids.h"
 #include "demo/demo_scene.h"
-#include "host/host_log.h"
 #include "host/host_resource.h"
 #include "tests/common/test_log.h"
 #include "ym/ym5_write.h"

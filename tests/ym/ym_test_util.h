@@ -3,11 +3,11 @@
 // spectra of rendered tones.
 
 #include "tests/common/test_fft.h"
+#include "tests/common/test_file.h"
 #include "ym/ym.h"
 #include "ym/ym5_write.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -21,15 +21,8 @@ typedef std::vector<uint8_t> bytes_t;
 // The bytes of a file in tests/ym/fixtures; empty when it cannot be read.
 inline bytes_t read_fixture(const std::string& name)
 {
-    bytes_t out;
-    FILE* f = fopen((std::string(YM_FIXTURES) + "/" + name).c_str(), "rb");
-    if (!f)
-        return out;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        out.push_back((uint8_t)c);
-    fclose(f);
-    return out;
+    const std::string bytes = test_file_read(std::string(YM_FIXTURES) + "/" + name);
+    return bytes_t(bytes.begin(), bytes.end());
 }
 
 // `count` frames all holding `regs` (register 13 = 0xFF unless set).
