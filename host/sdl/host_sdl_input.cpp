@@ -200,7 +200,7 @@ static void host_sdl_window_event(host_t* host, const SDL_WindowEvent* w)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         host->active = 0;
-        SDL_SetWindowMouseRect(host->platform->window, nullptr);
+        host_platform_release_confinement(host);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         host->minimized = 1;

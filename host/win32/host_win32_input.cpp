@@ -280,7 +280,7 @@ LRESULT CALLBACK host_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
             host_platform_apply_confinement(host);
         } else {
             host->active = 0;
-            ClipCursor(nullptr);
+            host_platform_release_confinement(host);
         }
         break;
     case WM_SIZE:
