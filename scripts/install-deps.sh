@@ -20,6 +20,10 @@ packages=(
   # every machine we use; the tests then run the 64-bit builds.
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine64 pulseaudio pulseaudio-utils
+  # The productions: Debian's emulators that run them, the assemblers that
+  # build them from source, mtools to read our floppy images independently,
+  # shellcheck for the scripts.
+  dosbox hatari nasm binutils-m68k-linux-gnu mtools shellcheck
 )
 
 missing=()
