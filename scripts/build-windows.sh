@@ -27,7 +27,7 @@ fi
 # the demo's part in and the menu reads the rest from data/ beside it.
 native="$root/build/native-content"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF >/dev/null
-cmake --build "$native" --target content music anim_content -j"$(nproc)"
+cmake --build "$native" --target content music anim_content productions -j"$(nproc)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" -DMORVANE_TESTS=OFF \
@@ -41,12 +41,17 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
-# menu.exe reads its data/ folder beside itself: a fresh copy of the native
-# build's, so that files the generators no longer make do not linger.
+# menu.exe reads its data/ folder beside itself, and the productions sit in
+# the folders the outside programs expect (dosbox/, prods/, material/): fresh
+# copies of the native build's, so that files the generators no longer make
+# do not linger.
 tree="$build/anthology"
 mkdir -p "$tree"
-rm -rf "$tree/data.new"
-cp -R "$native/anthology/data" "$tree/data.new"
-rm -rf "$tree/data"
-mv "$tree/data.new" "$tree/data"
+for folder in data dosbox prods material; do
+  [ -d "$native/anthology/$folder" ] || continue
+  rm -rf "$tree/$folder.new"
+  cp -R "$native/anthology/$folder" "$tree/$folder.new"
+  rm -rf "${tree:?}/$folder"
+  mv "$tree/$folder.new" "$tree/$folder"
+done
 echo "Windows programs in $tree, test programs in $build/bin"
