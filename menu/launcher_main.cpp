@@ -34,9 +34,12 @@ static void launcher_run_screen(host_proc proc, menu_handoff_t* handoff, void*)
     host_run(proc, handoff);
 }
 
+// Read once at start-up; empty when there is no table.
+static launcher_programs_t launcher_outside_programs;
+
 static void launcher_start(const char* target, const char* command_line, void* user)
 {
-    launcher_start_program(target, command_line);
+    launcher_start_program(&launcher_outside_programs, target, command_line);
     launcher_raise_backdrop(user);
 }
 
@@ -78,6 +81,9 @@ int32_t launcher_main(void)
 {
     launcher_find_data();
     production_table_init();
+    if (launcher_programs_load(&launcher_outside_programs, LAUNCHER_PROGRAMS_FILE))
+        host_logf(HOST_LOG_INFO, "Outside programs: %d from %s", launcher_outside_programs.count,
+                  LAUNCHER_PROGRAMS_FILE);
 
     volatile int32_t backdrop_stop = 0;
     sys_thread_t backdrop = sys_thread_start(launcher_backdrop_thread, (void*)&backdrop_stop, 0);

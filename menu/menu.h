@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "media/anim.h"
+#include "menu/launcher_programs.h"
 
 enum {
     MENU_TEXT_MAX = 260, // text fields of the record: 259 characters and a NUL
@@ -104,9 +105,20 @@ void launcher_loop(menu_handoff_t* handoff, const launcher_actions_t* actions);
 // The special-entry dispatch of one pass.
 launcher_pass_result launcher_dispatch_special(menu_handoff_t* handoff, bool* guest_mode,
                                                const launcher_actions_t* actions);
-// Runs `target` through the host's process seam and waits until it ends;
-// prints "Could not start <target>: <reason>" when it cannot be started.
-void launcher_start_program(const char* target, const char* command_line);
+// Runs `target` and waits until it ends: as the outside-program table
+// `programs` says when it names the target (null: no table), else through the
+// host's process seam as written. Prints "Could not start <target>: <reason>"
+// when it cannot be started, and one line with the exit code when it ends
+// with an error within a second.
+void launcher_start_program(const launcher_programs_t* programs, const char* target, const char* command_line);
+// Takes the program out of the AUTO folder of the Atari ST disk image
+// `image` (full path) into a cache folder of the image's own, and writes the
+// program's full path. False with a short reason when it cannot.
+bool launcher_take_image_program(const char* image, char* program, size_t program_size, char* reason,
+                                 size_t reason_size);
+// The outside-program table of this run, read once when the launcher starts
+// ("programs.conf" beside the program).
+#define LAUNCHER_PROGRAMS_FILE "programs.conf"
 // The child's working folder: `target` cut at its last backslash, empty
 // when it has none.
 void launcher_working_folder(const char* target, char folder[MENU_TEXT_MAX]);

@@ -33,14 +33,11 @@ static void sys_process_explain(DWORD error, char* reason, size_t reason_size)
     sys_process_set_reason(reason, reason_size, text);
 }
 
-int32_t sys_process_run(const char* program, const char* command_line, const char* workdir, char* reason,
-                        size_t reason_size)
+// CreateProcessA with `command_line` (copied: the call may write into it),
+// then an unlimited wait for the child.
+static int32_t sys_process_create(const char* program, const char* command_line, const char* workdir,
+                                  int32_t* exit_code, char* reason, size_t reason_size)
 {
-    sys_process_set_reason(reason, reason_size, "");
-    if (!program || !program[0]) {
-        sys_process_set_reason(reason, reason_size, "no such program");
-        return 0;
-    }
     // A missing program is named as such even when its folder (the child's
     // working folder) is missing too, which CreateProcessA reports first.
     if (GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES) {
@@ -50,7 +47,6 @@ int32_t sys_process_run(const char* program, const char* command_line, const cha
             return 0;
         }
     }
-    // CreateProcessA may write into the command line, so it gets a copy.
     char* writable_line = nullptr;
     if (command_line) {
         writable_line = _strdup(command_line);
@@ -74,9 +70,147 @@ int32_t sys_process_run(const char* program, const char* command_line, const cha
         return 0;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (exit_code && GetExitCodeProcess(process.hProcess, &code))
+        *exit_code = (int32_t)code;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return 1;
+}
+
+int32_t sys_process_run(const char* program, const char* command_line, const char* workdir, int32_t* exit_code,
+                        char* reason, size_t reason_size)
+{
+    sys_process_set_reason(reason, reason_size, "");
+    if (!program || !program[0]) {
+        sys_process_set_reason(reason, reason_size, "no such program");
+        return 0;
+    }
+    return sys_process_create(program, command_line, workdir, exit_code, reason, reason_size);
+}
+
+// Appends one word the way the C runtime's argument splitter reads it back:
+// bare when it has no blank or quote, else in quotes, with the backslashes
+// before a quote (and at the end) doubled and the quote escaped.
+static void sys_process_append_word(char* line, size_t* used, size_t size, const char* word, bool* fits)
+{
+    auto put = [&](char c) {
+        if (*used + 1 < size)
+            line[(*used)++] = c;
+        else
+            *fits = false;
+    };
+    if (*used > 0)
+        put(' ');
+    if (word[0] && !strpbrk(word, " \t\"")) {
+        for (const char* c = word; *c; ++c)
+            put(*c);
+        line[*used] = 0;
+        return;
+    }
+    put('"');
+    size_t backslashes = 0;
+    for (const char* c = word;; ++c) {
+        if (*c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        const size_t repeat = *c == '"' || *c == 0 ? 2 * backslashes : backslashes;
+        for (size_t i = 0; i < repeat; ++i)
+            put('\\');
+        backslashes = 0;
+        if (*c == 0)
+            break;
+        if (*c == '"')
+            put('\\');
+        put(*c);
+    }
+    put('"');
+    line[*used] = 0;
+}
+
+int32_t sys_process_run_words(const char* const* words, int32_t count, const char* workdir, int32_t* exit_code,
+                              char* reason, size_t reason_size)
+{
+    sys_process_set_reason(reason, reason_size, "");
+    if (!words || count < 1 || !words[0] || !words[0][0]) {
+        sys_process_set_reason(reason, reason_size, "no such program");
+        return 0;
+    }
+    // The system's own limit for a command line.
+    enum { LINE_MAX = 32768 };
+    char* line = (char*)malloc(LINE_MAX);
+    if (!line) {
+        sys_process_set_reason(reason, reason_size, "out of memory");
+        return 0;
+    }
+    size_t used = 0;
+    bool fits = true;
+    line[0] = 0;
+    for (int32_t i = 0; i < count; ++i)
+        sys_process_append_word(line, &used, LINE_MAX, words[i] ? words[i] : "", &fits);
+    int32_t result = 0;
+    if (fits)
+        result = sys_process_create(words[0], line, workdir, exit_code, reason, reason_size);
+    else
+        sys_process_set_reason(reason, reason_size, "command line too long");
+    free(line);
+    return result;
+}
+
+bool sys_find_on_path(const char* name, char* path, size_t size)
+{
+    if (size > 0)
+        path[0] = 0;
+    if (!name || !name[0] || strpbrk(name, "\\/:") || size > 0x7fffffff)
+        return false;
+    char* file_part = nullptr;
+    const DWORD length = SearchPathA(nullptr, name, ".exe", (DWORD)size, path, &file_part);
+    if (length == 0 || length >= size) {
+        if (size > 0)
+            path[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+void sys_path_to_native(char*) { }
+
+bool sys_current_folder(char* folder, size_t size)
+{
+    if (size > 0)
+        folder[0] = 0;
+    if (size == 0 || size > 0x7fffffff)
+        return false;
+    const DWORD length = GetCurrentDirectoryA((DWORD)size, folder);
+    if (length == 0 || length >= size) {
+        folder[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool sys_make_folders(const char* folder)
+{
+    if (!folder || !folder[0])
+        return false;
+    char path[MAX_PATH * 4];
+    const size_t length = strlen(folder);
+    if (length >= sizeof path)
+        return false;
+    memcpy(path, folder, length + 1);
+    for (size_t i = 1; i <= length; ++i) {
+        if (path[i] != '\\' && path[i] != '/' && path[i] != 0)
+            continue;
+        if (path[i - 1] == ':')
+            continue; // "C:\" is no folder to make
+        const char kept = path[i];
+        path[i] = 0;
+        if (!CreateDirectoryA(path, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        path[i] = kept;
+    }
+    return sys_is_folder(folder);
 }
 
 bool sys_program_folder(char* folder, size_t size)

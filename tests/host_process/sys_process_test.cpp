@@ -47,9 +47,9 @@ TEST_F(SysProcessRun, StartsTheEmulatorRecordInItsFolderWithTheTailAsArguments)
     // A Linux install has the emulator without the ".exe" ending.
     ASSERT_TRUE(tree.add_standin("steem/SteemCRT"));
     ASSERT_TRUE(tree.add_folder("prods"));
-    EXPECT_EQ(
-        sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason, sizeof reason),
-        1);
+    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", nullptr, reason,
+                              sizeof reason),
+              1);
     EXPECT_STREQ(reason, "");
     const std::vector<std::string> expected = {"cwd=" + tree.path("steem") + "\targs=NONOTIFYINIT|../prods/copper.st"};
     EXPECT_EQ(recorded(), expected);
@@ -59,7 +59,7 @@ TEST_F(SysProcessRun, AnEmptyWorkdirKeepsTheCallersFolder)
 {
     ASSERT_TRUE(tree.add_standin("Morvane2002"));
     ASSERT_TRUE(tree.add_folder("other"));
-    EXPECT_EQ(sys_process_run("Morvane2002.exe", "", "", reason, sizeof reason), 1);
+    EXPECT_EQ(sys_process_run("Morvane2002.exe", "", "", nullptr, reason, sizeof reason), 1);
     EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + tree.root() + "\targs="});
 }
 
@@ -69,15 +69,49 @@ TEST_F(SysProcessRun, WaitsUntilTheChildHasEnded)
     // The stand-in writes its line only after this delay: a start that did
     // not wait would find no line yet.
     setenv("MORVANE_STANDIN_DELAY_MS", "300", 1);
-    EXPECT_EQ(sys_process_run("slow", " late", "", reason, sizeof reason), 1);
+    EXPECT_EQ(sys_process_run("slow", " late", "", nullptr, reason, sizeof reason), 1);
     EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + tree.root() + "\targs=late"});
 }
 
-TEST_F(SysProcessRun, TheChildsExitCodePlaysNoPart)
+TEST_F(SysProcessRun, AnErrorExitStillCountsAsRunAndItsCodeComesBack)
 {
     ASSERT_TRUE(tree.add_file("fails", "#!/bin/sh\nexit 3\n", true));
-    EXPECT_EQ(sys_process_run("fails", "", "", reason, sizeof reason), 1);
+    int32_t exit_code = -1;
+    EXPECT_EQ(sys_process_run("fails", "", "", &exit_code, reason, sizeof reason), 1);
     EXPECT_STREQ(reason, "");
+    EXPECT_EQ(exit_code, 3);
+    ASSERT_TRUE(tree.add_file("killed", "#!/bin/sh\nkill -TERM $$\n", true));
+    EXPECT_EQ(sys_process_run("killed", "", "", &exit_code, reason, sizeof reason), 1);
+    EXPECT_EQ(exit_code, 128 + 15) << "a signal's end reads as the shell would show it";
+}
+
+TEST_F(SysProcessRun, WordsReachTheChildUnsplit)
+{
+    ASSERT_TRUE(tree.add_standin("tools/run"));
+    const char* words[] = {"tools/run", "two words", "", "\"quoted\""};
+    EXPECT_EQ(sys_process_run_words(words, 4, tree.path("tools").c_str(), nullptr, reason, sizeof reason), 1) << reason;
+    EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + tree.path("tools") + "\targs=two words||\"quoted\""});
+    const char* missing[] = {"tools/none"};
+    EXPECT_EQ(sys_process_run_words(missing, 1, "", nullptr, reason, sizeof reason), 0);
+    EXPECT_STREQ(reason, "no such program");
+}
+
+TEST_F(SysProcessRun, FindsProgramsOnThePath)
+{
+    ASSERT_TRUE(tree.add_file("bin/tool", "#!/bin/sh\n", true));
+    ASSERT_TRUE(tree.add_file("bin/plain", "not a program", false));
+    ASSERT_TRUE(tree.add_folder("bin/folder"));
+    const char* path = getenv("PATH");
+    const std::string previous = path ? path : "";
+    setenv("PATH", ("/nowhere::" + tree.path("bin")).c_str(), 1);
+    char found[4096];
+    EXPECT_TRUE(sys_find_on_path("tool", found, sizeof found));
+    EXPECT_EQ(std::string(found), tree.path("bin/tool"));
+    EXPECT_FALSE(sys_find_on_path("plain", found, sizeof found)) << "not executable";
+    EXPECT_FALSE(sys_find_on_path("folder", found, sizeof found)) << "a folder is no program";
+    EXPECT_FALSE(sys_find_on_path("bin/tool", found, sizeof found)) << "a name with a folder is no PATH name";
+    EXPECT_FALSE(sys_find_on_path("tool", found, 8)) << "does not fit";
+    setenv("PATH", previous.c_str(), 1);
 }
 
 struct start_failure_case {
@@ -104,7 +138,7 @@ TEST_F(SysProcessRun, StartsThatFailReturnZeroWithAReasonAndRunNothing)
     for (const start_failure_case& c : cases) {
         SCOPED_TRACE(c.why);
         strcpy(reason, "stale");
-        EXPECT_EQ(sys_process_run(c.program, " arg", c.workdir, reason, sizeof reason), 0);
+        EXPECT_EQ(sys_process_run(c.program, " arg", c.workdir, nullptr, reason, sizeof reason), 0);
         EXPECT_STREQ(reason, c.expected_reason);
     }
     EXPECT_TRUE(recorded().empty()) << "nothing may have run";
@@ -114,12 +148,13 @@ TEST_F(SysProcessRun, TheReasonIsCutToItsBufferAndMayBeLeftOut)
 {
     char small[8];
     memset(small, '#', sizeof small);
-    EXPECT_EQ(sys_process_run("missing.exe", "", "", small, 5), 0);
+    EXPECT_EQ(sys_process_run("missing.exe", "", "", nullptr, small, 5), 0);
     EXPECT_STREQ(small, "no s");
     EXPECT_EQ(small[5], '#') << "nothing written past reason_size";
-    EXPECT_EQ(sys_process_run("missing.exe", "", "", nullptr, 0), 0);
+    EXPECT_EQ(sys_process_run("missing.exe", "", "", nullptr, nullptr, 0), 0);
     ASSERT_TRUE(tree.add_standin("ok"));
-    EXPECT_EQ(sys_process_run("ok", nullptr, nullptr, nullptr, 0), 1) << "null tail and workdir count as empty";
+    EXPECT_EQ(sys_process_run("ok", nullptr, nullptr, nullptr, nullptr, 0), 1)
+        << "null tail and workdir count as empty";
 }
 
 TEST(SysProgramFolder, IsTheFolderOfTheTestProgram)

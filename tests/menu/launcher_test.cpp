@@ -233,8 +233,8 @@ TEST(Launcher, AProgramThatCannotStartGivesOneConsoleLine)
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(scratch), 0);
     test_log log;
-    launcher_start_program("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st");
-    launcher_start_program("hexfall", "");
+    launcher_start_program(nullptr, "steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st");
+    launcher_start_program(nullptr, "hexfall", "");
     EXPECT_EQ(chdir(previous), 0);
     rmdir(scratch);
     EXPECT_EQ(log.all(), "Could not start steem\\SteemCRT.exe: no such program\n"

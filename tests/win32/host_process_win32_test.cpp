@@ -79,9 +79,9 @@ protected:
 
 TEST_F(ProcessWin32, HandsTheCommandLineOverUnchangedInTheProgramsFolder)
 {
-    EXPECT_EQ(
-        sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", reason, sizeof reason),
-        1);
+    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st", "steem", nullptr, reason,
+                              sizeof reason),
+              1);
     EXPECT_STREQ(reason, "");
     const std::vector<std::string> expected = {"cwd=" + root + "\\steem\targs= NONOTIFYINIT ..\\prods\\copper.st"};
     EXPECT_EQ(recorded(), expected);
@@ -90,15 +90,15 @@ TEST_F(ProcessWin32, HandsTheCommandLineOverUnchangedInTheProgramsFolder)
 TEST_F(ProcessWin32, AnEmptyWorkdirStartsInTheCallersFolder)
 {
     // CreateProcessA itself refuses an empty directory text.
-    EXPECT_EQ(sys_process_run("Morvane2002.exe", " -x", "", reason, sizeof reason), 1) << reason;
+    EXPECT_EQ(sys_process_run("Morvane2002.exe", " -x", "", nullptr, reason, sizeof reason), 1) << reason;
     EXPECT_EQ(recorded(), std::vector<std::string> {"cwd=" + root + "\targs= -x"});
 }
 
 TEST_F(ProcessWin32, StartsThatFailReturnZeroWithAReason)
 {
-    EXPECT_EQ(sys_process_run("steem\\missing.exe", " arg", "steem", reason, sizeof reason), 0);
+    EXPECT_EQ(sys_process_run("steem\\missing.exe", " arg", "steem", nullptr, reason, sizeof reason), 0);
     EXPECT_STREQ(reason, "no such program");
-    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " arg", "nowhere", reason, sizeof reason), 0);
+    EXPECT_EQ(sys_process_run("steem\\SteemCRT.exe", " arg", "nowhere", nullptr, reason, sizeof reason), 0);
     EXPECT_GT(strlen(reason), 0u) << "the system's message";
     EXPECT_EQ(reason[strlen(reason) - 1] == '\n' || reason[strlen(reason) - 1] == '\r', false) << "trimmed";
     EXPECT_TRUE(recorded().empty()) << "nothing may have run";
