@@ -10,8 +10,7 @@
 #include "media/media_file.h"
 #include "menu/launcher_programs.h"
 
-static const char* const launcher_placeholders[] = {"{args}", "{folder}", "{anthology}", "{image}",
-                                                    "{image-program}"};
+static const char* const launcher_placeholders[] = {"{args}", "{folder}", "{anthology}", "{image}", "{image-program}"};
 
 static bool launcher_is_blank(char c)
 {

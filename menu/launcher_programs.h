@@ -23,7 +23,7 @@
 #include <stdint.h>
 
 enum {
-    LAUNCHER_PROGRAMS_MAX = 64,     // lines kept; later ones are logged and skipped
+    LAUNCHER_PROGRAMS_MAX = 64,      // lines kept; later ones are logged and skipped
     LAUNCHER_PROGRAM_WORDS_MAX = 48, // words of one command
     LAUNCHER_PROGRAM_TEXT_MAX = 1024 // characters of one line
 };

@@ -148,4 +148,6 @@ void launcher_start_program(const launcher_programs_t* programs, const char* tar
     if (exit_code != 0 && elapsed_ms < LAUNCHER_QUICK_END_MS)
         host_logf(HOST_LOG_ERROR, "Could not start %s: %s ended after %u ms with exit code %d", target,
                   program ? program->word[0] : target, (unsigned)elapsed_ms, exit_code);
+    else
+        host_logf(HOST_LOG_INFO, "%s ended with exit code %d after %u ms", target, exit_code, (unsigned)elapsed_ms);
 }

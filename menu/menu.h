@@ -109,7 +109,7 @@ launcher_pass_result launcher_dispatch_special(menu_handoff_t* handoff, bool* gu
 // `programs` says when it names the target (null: no table), else through the
 // host's process seam as written. Prints "Could not start <target>: <reason>"
 // when it cannot be started, and one line with the exit code when it ends
-// with an error within a second.
+// with an error within a second; otherwise one line with how it ended.
 void launcher_start_program(const launcher_programs_t* programs, const char* target, const char* command_line);
 // Takes the program out of the AUTO folder of the Atari ST disk image
 // `image` (full path) into a cache folder of the image's own, and writes the

@@ -46,12 +46,11 @@ TEST(LauncherPrograms, ReadsLinesAndSkipsCommentsAndBlanks)
                                              "last\\line.exe = last");
     ASSERT_EQ(table->count, 3) << log.all();
     EXPECT_EQ(log.lines().size(), 0u) << log.all();
-    EXPECT_EQ(words_of(&table->program[0]),
-              (std::vector<std::string>{"dosbox", "-conf", "dosbox.conf", "{args}"}))
+    EXPECT_EQ(words_of(&table->program[0]), (std::vector<std::string> {"dosbox", "-conf", "dosbox.conf", "{args}"}))
         << "a Windows line end is not part of the last word";
     EXPECT_STREQ(table->program[1].name, "my tools\\Run Me.exe") << "blanks inside the name stay, around it go";
-    EXPECT_EQ(words_of(&table->program[1]), (std::vector<std::string>{"/opt/my emu/run", "--disk", "{image}"}));
-    EXPECT_EQ(words_of(&table->program[2]), (std::vector<std::string>{"last"})) << "a last line without a line end";
+    EXPECT_EQ(words_of(&table->program[1]), (std::vector<std::string> {"/opt/my emu/run", "--disk", "{image}"}));
+    EXPECT_EQ(words_of(&table->program[2]), (std::vector<std::string> {"last"})) << "a last line without a line end";
 }
 
 TEST(LauncherPrograms, FindsNamesIgnoringCaseAndSlashes)
@@ -87,7 +86,8 @@ TEST(LauncherPrograms, ReportsEachBadLineOnceAndSkipsIt)
     };
     for (const auto& c : cases) {
         test_log log;
-        const launcher_programs_t* table = parse(std::string("good\\one.exe = one\n") + c.line + "\nlast\\one.exe = two\n");
+        const launcher_programs_t* table =
+            parse(std::string("good\\one.exe = one\n") + c.line + "\nlast\\one.exe = two\n");
         EXPECT_EQ(table->count, 2) << c.line;
         ASSERT_EQ(log.lines().size(), 1u) << c.line << "\n" << log.all();
         EXPECT_NE(log.lines()[0].find("programs.conf line 2: "), std::string::npos) << log.lines()[0];
@@ -107,8 +107,8 @@ TEST(LauncherPrograms, PutsTheValuesInForThePlaceholders)
     char reason[128] = "";
     ASSERT_TRUE(launcher_program_expand(&table->program[0], &values, &command, reason, sizeof reason)) << reason;
     EXPECT_EQ(words_of(command),
-              (std::vector<std::string>{"hatari", "--tos", "/a b/tos.img", "NONOTIFYINIT", "..\\prods\\copper.st",
-                                        "--disk-a", "/a b/prods/copper.st", "--end"}))
+              (std::vector<std::string> {"hatari", "--tos", "/a b/tos.img", "NONOTIFYINIT", "..\\prods\\copper.st",
+                                         "--disk-a", "/a b/prods/copper.st", "--end"}))
         << "{args} gives one word per argument, in place; a value with blanks stays one word";
 
     EXPECT_FALSE(launcher_program_expand(&table->program[1], &values, &command, reason, sizeof reason));
@@ -179,8 +179,10 @@ TEST_F(LauncherStart, RunsTheMappedCommandInTheProgramsFolderWithTheWordsInPlace
     test_log log;
     launcher_start_program(table, "dosbox\\dosbox-crt.exe", " -noconsole -conf dosbox-crt.conf");
     unsetenv("LOG");
-    EXPECT_EQ(test_file_read(root + "/log"), root + "/dosbox\n--first\ntwo words\n-noconsole\n-conf\ndosbox-crt.conf\n--last\n");
-    EXPECT_EQ(log.lines().size(), 0u) << log.all();
+    EXPECT_EQ(test_file_read(root + "/log"),
+              root + "/dosbox\n--first\ntwo words\n-noconsole\n-conf\ndosbox-crt.conf\n--last\n");
+    ASSERT_EQ(log.lines().size(), 1u) << log.all();
+    EXPECT_EQ(log.lines()[0].rfind("dosbox\\dosbox-crt.exe ended with exit code 0 after ", 0), 0u) << log.all();
 }
 
 TEST_F(LauncherStart, NamesTheMissingEmulatorAndItsPackage)
@@ -192,9 +194,9 @@ TEST_F(LauncherStart, NamesTheMissingEmulatorAndItsPackage)
         const char* target;
         const char* line;
     } cases[] = {
-        {"dosbox\\dosbox.exe",
-         "Could not start dosbox\\dosbox.exe: dosbox is not installed (Debian package dosbox)"},
-        {"steem\\SteemCRT.exe", "Could not start steem\\SteemCRT.exe: my-steem is not installed (not found on the PATH)"},
+        {"dosbox\\dosbox.exe", "Could not start dosbox\\dosbox.exe: dosbox is not installed (Debian package dosbox)"},
+        {"steem\\SteemCRT.exe",
+         "Could not start steem\\SteemCRT.exe: my-steem is not installed (not found on the PATH)"},
         {"plinkur_eng\\Plinkur.exe", "Could not start plinkur_eng\\Plinkur.exe: no such program"},
     };
     for (const auto& c : cases) {
@@ -214,11 +216,11 @@ TEST_F(LauncherStart, AQuickErrorExitGivesOneLineWithItsCode)
                                              "a\\fine.exe = fine\n");
     test_log log;
     launcher_start_program(table, "a\\fine.exe", "");
-    EXPECT_EQ(log.lines().size(), 0u) << log.all();
     launcher_start_program(table, "a\\fails.exe", "");
-    ASSERT_EQ(log.lines().size(), 1u) << log.all();
-    EXPECT_EQ(log.lines()[0].rfind("Could not start a\\fails.exe: fails ended after ", 0), 0u) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find("ms with exit code 3"), std::string::npos) << log.lines()[0];
+    ASSERT_EQ(log.lines().size(), 2u) << log.all();
+    EXPECT_EQ(log.lines()[0].rfind("a\\fine.exe ended with exit code 0 after ", 0), 0u) << log.all();
+    EXPECT_EQ(log.lines()[1].rfind("Could not start a\\fails.exe: fails ended after ", 0), 0u) << log.all();
+    EXPECT_NE(log.lines()[1].find("ms with exit code 3"), std::string::npos) << log.all();
 }
 
 TEST_F(LauncherStart, WithoutALineTheProgramStartsAsNamed)
@@ -231,8 +233,8 @@ TEST_F(LauncherStart, WithoutALineTheProgramStartsAsNamed)
     launcher_start_program(nullptr, "tools\\missing.exe", "");
     unsetenv("LOG");
     EXPECT_EQ(test_file_read(root + "/log"), "ran\n");
-    ASSERT_EQ(log.lines().size(), 1u) << log.all();
-    EXPECT_EQ(log.lines()[0], "Could not start tools\\missing.exe: no such program");
+    ASSERT_EQ(log.lines().size(), 2u) << log.all();
+    EXPECT_EQ(log.lines()[1], "Could not start tools\\missing.exe: no such program");
 }
 
 TEST_F(LauncherStart, ChecksTheTosImageBeforeHatariSeesIt)
