@@ -116,6 +116,32 @@ TEST_F(FloppyInteropTest, WeReadAnMtoolsDisk)
     EXPECT_EQ(test_read_file(path), program);
 }
 
+// The launcher's way without a TOS: the program taken off our disk runs in
+// Hatari's built-in stub and ends it through Pterm with its own exit code.
+TEST_F(FloppyScratchTest, HatariRunsTheProgramTakenOffOurDisk)
+{
+    if (test_run("command -v hatari >/dev/null") != 0)
+        GTEST_SKIP() << "hatari is not installed";
+    // move.w #42,-(sp); move.w #$4C,-(sp); trap #1 (Pterm 42), no relocations.
+    std::vector<uint8_t> program = test_program(28 + 10 + 4);
+    const uint8_t code[] = {0x3F, 0x3C, 0x00, 0x2A, 0x3F, 0x3C, 0x00, 0x4C, 0x4E, 0x41, 0, 0, 0, 0};
+    memcpy(&program[28], code, sizeof code);
+    memset(&program[2], 0, 26); // 10 bytes of text; no data, bss or symbols
+    program[5] = 10;
+    ASSERT_TRUE(test_write_file(dir + "/exit42.st", test_image({{"AUTO/EXIT42.PRG", program.data(), program.size()}})));
+    char path[512];
+    char reason[128] = "";
+    ASSERT_TRUE(
+        floppy_take_auto_program((dir + "/exit42.st").c_str(), dir.c_str(), path, sizeof path, reason, sizeof reason))
+        << reason;
+    // A scratch home keeps Hatari's settings and NVRAM files out of the user's.
+    const std::string command = "cd " + shell_quoted(dir) + " && HOME=" + shell_quoted(dir) +
+                                " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 hatari --tos none "
+                                "--sound off --confirm-quit no " +
+                                shell_quoted(path) + " >/dev/null 2>&1";
+    EXPECT_EQ(test_run(command), 42);
+}
+
 #ifdef ST_DISK_WRITE_PATH
 // The tool the build runs.
 class StDiskWriteTest : public FloppyScratchTest { };

@@ -19,6 +19,15 @@ uint32_t le32(const std::vector<uint8_t>& image, size_t offset)
     return le16(image, offset) | le16(image, offset + 2) << 16;
 }
 
+// The boot sector's big-endian words added up, as TOS adds them.
+uint32_t boot_sum(const std::vector<uint8_t>& image)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < 512; i += 2)
+        sum += (uint32_t)image[i] << 8 | image[i + 1];
+    return sum & 0xFFFF;
+}
+
 TEST(FloppyWrite, BootSectorIsTheAtariDoubleSidedLayoutAndNotExecutable)
 {
     const std::vector<uint8_t> image = test_demo_image();
@@ -41,23 +50,20 @@ TEST(FloppyWrite, BootSectorIsTheAtariDoubleSidedLayoutAndNotExecutable)
     // The 24-bit serial number at offset 8, low byte first.
     EXPECT_EQ(image[8] | image[9] << 8 | image[10] << 16, 0x123456);
     // TOS runs a boot sector whose big-endian words add up to 0x1234.
-    uint32_t sum = 0;
-    for (size_t i = 0; i < 512; i += 2)
-        sum += (uint32_t)image[i] << 8 | image[i + 1];
-    EXPECT_NE(sum & 0xFFFF, 0x1234u);
+    EXPECT_NE(boot_sum(image), 0x1234u);
 }
 
-TEST(FloppyWrite, NoSerialMakesAnExecutableBootSector)
+TEST(FloppyWrite, TheSerialThatWouldMakeTheBootSectorExecutableDoesNot)
 {
-    // Every serial number, as the name hash may give any of them.
+    // The serial's first two bytes form the word at offset 8: pick them so
+    // that, left alone, the words would add up to 0x1234.
     std::vector<uint8_t> image(FLOPPY_720K_BYTES);
-    for (uint32_t serial = 0; serial < 0x1000000; serial += 0x10101) {
-        ASSERT_TRUE(floppy_build_image(nullptr, 0, serial, image.data(), nullptr, 0));
-        uint32_t sum = 0;
-        for (size_t i = 0; i < 512; i += 2)
-            sum += (uint32_t)image[i] << 8 | image[i + 1];
-        ASSERT_NE(sum & 0xFFFF, 0x1234u) << serial;
-    }
+    ASSERT_TRUE(floppy_build_image(nullptr, 0, 0, image.data(), nullptr, 0));
+    const uint32_t word = (0x1234 - boot_sum(image)) & 0xFFFF;
+    const uint32_t serial = word >> 8 | (word & 0xFF) << 8;
+    ASSERT_TRUE(floppy_build_image(nullptr, 0, serial, image.data(), nullptr, 0));
+    EXPECT_EQ((uint32_t)(image[8] << 8 | image[9]), word) << "the serial is kept as it is";
+    EXPECT_NE(boot_sum(image), 0x1234u);
 }
 
 TEST(FloppyWrite, FatsAutoFolderAndProgramAreLaidOutInOrder)
