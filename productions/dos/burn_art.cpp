@@ -194,8 +194,7 @@ std::vector<uint16_t> burn_word_cells(void)
     for (int y = 0; y < cell; y++) {
         for (int x = 0; x < len * cell; x++) {
             uint8_t rows[8];
-            if (font8_rows(FIRE_WORD[x / cell], rows) &&
-                font8_pixel(rows, (x % cell) / WORD_SCALE, y / WORD_SCALE)) {
+            if (font8_rows(FIRE_WORD[x / cell], rows) && font8_pixel(rows, (x % cell) / WORD_SCALE, y / WORD_SCALE)) {
                 out.push_back((uint16_t)((WORD_ROW + y) * BURN_FIRE_W + x0 + x));
             }
         }

@@ -13,10 +13,30 @@ namespace {
 
 // A minor-key loop in the anthology's rock style: pumping bass, a fast
 // arpeggio and a square-ish lead.
-const mus_piece_t BURN_PIECE = {
-    "", "Burning Bytes", 0x1996B1, 4, MUS_MINOR, 1, 6, 0, 40, 1, "16741675", "46154655", "64716475",
-    MUS_BASS_OCTAVES, MUS_BASS_PUMPING, MUS_BASS_BUZZ, MUS_ARP_CONTINUOUS, MUS_ARP_EIGHTHS, MUS_KIT_ROCK,
-    MUS_LEAD_SQUARE, 0, 0, 0, 0};
+const mus_piece_t BURN_PIECE = {"",
+                                "Burning Bytes",
+                                0x1996B1,
+                                4,
+                                MUS_MINOR,
+                                1,
+                                6,
+                                0,
+                                40,
+                                1,
+                                "16741675",
+                                "46154655",
+                                "64716475",
+                                MUS_BASS_OCTAVES,
+                                MUS_BASS_PUMPING,
+                                MUS_BASS_BUZZ,
+                                MUS_ARP_CONTINUOUS,
+                                MUS_ARP_EIGHTHS,
+                                MUS_KIT_ROCK,
+                                MUS_LEAD_SQUARE,
+                                0,
+                                0,
+                                0,
+                                0};
 
 // The chip's channels: the score's three voices, then the drums, which on
 // this chip need no voice of their own to be taken over.
@@ -81,7 +101,7 @@ typedef struct driver_t {
 
 void emit(driver_t* d, int reg, int val)
 {
-    d->out->push_back(write_t{(uint8_t)reg, (uint8_t)val});
+    d->out->push_back(write_t {(uint8_t)reg, (uint8_t)val});
 }
 
 void set_pitch(driver_t* d, int c, double midi, bool key, bool restart)
@@ -246,15 +266,15 @@ bool burn_tune_make(burn_tune_t* tune)
     // The set-up step: waveform choice on, rhythm mode off, the patches.
     std::vector<write_t> init = {{0x01, 0x20}, {0x08, 0x00}, {0xBD, 0x00}};
     for (int c = 0; c < BURN_OPL_CHANNELS; c++) {
-        init.push_back(write_t{(uint8_t)(0xB0 + c), 0x00});
+        init.push_back(write_t {(uint8_t)(0xB0 + c), 0x00});
     }
     for (int c = 0; c < CHANNELS; c++) {
         static const uint8_t BASES[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
         for (int r = 0; r < 5; r++) {
-            init.push_back(write_t{(uint8_t)(BASES[r] + burn_opl_op(c)), PATCHES[c].mod[r]});
-            init.push_back(write_t{(uint8_t)(BASES[r] + burn_opl_op(c) + 3), PATCHES[c].car[r]});
+            init.push_back(write_t {(uint8_t)(BASES[r] + burn_opl_op(c)), PATCHES[c].mod[r]});
+            init.push_back(write_t {(uint8_t)(BASES[r] + burn_opl_op(c) + 3), PATCHES[c].car[r]});
         }
-        init.push_back(write_t{(uint8_t)(0xC0 + c), PATCHES[c].c0});
+        init.push_back(write_t {(uint8_t)(0xC0 + c), PATCHES[c].c0});
     }
     put_step(&out, init, 1);
     size_t loop = out.size();
