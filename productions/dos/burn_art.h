@@ -15,7 +15,7 @@ enum {
     BURN_FIRE_W = 160,
     BURN_FIRE_ROWS = 100, // shown; two more hidden rows below feed the flames
     BURN_HEAT_MAX = 127,  // heat is the palette index: 0-127 are the flames
-    BURN_FIRE_COOL = 2,   // heat a cell loses as it rises one row
+    BURN_FIRE_COOL = 2,   // heat a cell loses as it rises one row, besides rounding
     BURN_PAL_TITLE = 128, // 24 rows of the title's gradient
     BURN_PAL_TITLE_EDGE = 152,
     BURN_PAL_TITLE_SHADOW = 153,

@@ -12,6 +12,11 @@
         cpu 386
         org 100h
 
+        section .data                   ; placed after the code by nasm
+%include "burn_data.inc"
+
+        section .text
+
 PIT_DIV         equ 17045               ; 1193182 Hz / 70
 BACK_OFFSET     equ 1000h               ; paragraphs from our segment to the picture's
 BACK_PARAS      equ 0FA0h               ; 64000 bytes
@@ -125,33 +130,41 @@ fire_feed:
 .word:  lodsw
         mov bx, ax
         call rand
-        and al, 63
-        add al, HEAT_MAX - 63
+        and al, HEAT_MAX
         mov [fire + bx], al
         loop .word
         ret
 
 ; Every cell becomes the mean of the three cells below it and the one under
-; those, cooled by FIRE_COOL: heat rises and spreads while it dies away.
+; those, cooled: heat rises and spreads while it dies away. Four cells at a
+; time in one 32-bit register: heat stays below 128, so the sum of two cells
+; fits a byte and no carry crosses into the next cell. Halving each pair
+; before adding rounds down, which cools by about one step; FIRE_COOL steps
+; more are taken off each cell that has them.
 fire_step:
         mov si, fire
-        mov cx, FIRE_ROWS * FIRE_W
-        xor bh, bh
-.cell:  xor ax, ax
-        mov al, [si + FIRE_W - 1]
-        mov bl, [si + FIRE_W]
-        add ax, bx
-        mov bl, [si + FIRE_W + 1]
-        add ax, bx
-        mov bl, [si + 2 * FIRE_W]
-        add ax, bx
-        shr ax, 2
-        sub ax, FIRE_COOL
-        jns .warm
-        xor ax, ax
-.warm:  mov [si], al
-        inc si
-        loop .cell
+        mov cx, FIRE_ROWS * FIRE_W / 4
+.four:  mov eax, [si + FIRE_W - 1]
+        add eax, [si + FIRE_W + 1]
+        mov edx, [si + FIRE_W]
+        add edx, [si + 2 * FIRE_W]
+        shr eax, 1
+        and eax, 7F7F7F7Fh
+        shr edx, 1
+        and edx, 7F7F7F7Fh
+        add eax, edx
+        shr eax, 1
+        and eax, 7F7F7F7Fh
+%rep FIRE_COOL
+        mov edx, eax                    ; 1 in each byte that is above 0
+        add edx, 7F7F7F7Fh
+        shr edx, 7
+        and edx, 01010101h
+        sub eax, edx
+%endrep
+        mov [si], eax
+        add si, 4
+        loop .four
         ret
 
 ; The field into the picture (ES), each cell as 2 x 2 pixels.
@@ -381,6 +394,7 @@ opl_silence:
 
 ; ---- data -----------------------------------------------------------------
 
+        section .data
 back_seg        dw 0
 old_timer       dd 0
 timer_share     dw 0
@@ -392,8 +406,6 @@ wave_phase      db 0
 music_at        dw tune
 music_wait      db 1
 msg_memory      db "Burning Bytes needs 192 KB of free memory.", 13, 10, "$"
-
-%include "burn_data.inc"
 
         section .bss
 fire:   resb FIRE_CELLS
