@@ -222,9 +222,10 @@ bool burn_opl_pitch(double midi, uint16_t* fnum, uint8_t* block)
 {
     double hz = 440.0 * pow(2.0, (midi - 69.0) / 12.0);
     for (int b = 0; b < 8; b++) {
-        long f = lround(hz * (double)(1 << (20 - b)) / BURN_OPL_RATE);
+        double exact = hz * (double)(1 << (20 - b)) / BURN_OPL_RATE;
+        long f = lround(exact);
         if (f < 1024) {
-            if (f < 1)
+            if (exact < 1.0)
                 return false;
             *fnum = (uint16_t)f;
             *block = (uint8_t)b;
@@ -232,6 +233,11 @@ bool burn_opl_pitch(double midi, uint16_t* fnum, uint8_t* block)
         }
     }
     return false;
+}
+
+const mus_piece_t* burn_tune_piece(void)
+{
+    return &BURN_PIECE;
 }
 
 bool burn_tune_make(burn_tune_t* tune)
@@ -337,6 +343,7 @@ bool burn_player_tick(burn_player_t* p)
             break;
         for (int i = 0; i < count; i++) {
             p->regs[b[p->pos + 1 + 2 * i]] = b[p->pos + 2 + 2 * i];
+            p->written[b[p->pos + 1 + 2 * i]]++;
         }
         p->writes += count;
         p->pos += 1 + 2 * (size_t)count;

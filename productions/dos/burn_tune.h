@@ -29,6 +29,10 @@ typedef struct burn_tune_t {
     uint32_t loop_ticks; // ticks one round of the loop lasts
 } burn_tune_t;
 
+struct mus_piece_t;
+// The piece's description for the anthology's composer.
+const mus_piece_t* burn_tune_piece(void);
+
 // Composes the piece and writes its stream. False when out of memory.
 bool burn_tune_make(burn_tune_t* tune);
 void burn_tune_free(burn_tune_t* tune);
@@ -38,7 +42,8 @@ typedef struct burn_player_t {
     const burn_tune_t* tune;
     size_t pos;
     int wait;
-    uint8_t regs[256]; // the chip's registers as written so far
+    uint8_t regs[256];     // the chip's registers as written so far
+    uint32_t written[256]; // writes to each register so far
     uint32_t writes;
     bool broken; // the stream ran past its end or held a zero wait
 } burn_player_t;
