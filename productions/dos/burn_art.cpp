@@ -84,12 +84,14 @@ void burn_palette(uint8_t out[768])
 
 std::string burn_scroll_text(void)
 {
-    std::string s = preview_entries[PREVIEW_BURNING].title;
+    // A screen's width of blanks first, so the title comes in from the right
+    // at the start and the text has a pause before it comes round again.
+    std::string s(BURN_SCREEN_W / 16, ' ');
+    s += preview_entries[PREVIEW_BURNING].title;
     for (const char* part : CREDIT_PARTS) {
         s += "      ";
         s += part;
     }
-    s += "                    ";
     std::string out;
     for (char ch : s) {
         int up = toupper((unsigned char)ch);

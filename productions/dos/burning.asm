@@ -131,6 +131,7 @@ fire_feed:
         mov bx, ax
         call rand
         and al, HEAT_MAX
+        or al, 32
         mov [fire + bx], al
         loop .word
         ret

@@ -30,7 +30,7 @@ std::vector<run_t> overlay_runs(const std::vector<uint8_t>& bytes, bool* ended)
         if (i + 3 > bytes.size())
             break;
         int len = bytes[i + 2];
-        out.push_back(run_t{at, len});
+        out.push_back(run_t {at, len});
         i += 3 + (size_t)len;
     }
     return out;
@@ -52,10 +52,11 @@ TEST(BurnArt, TheScrollerOpensWithTheMenusTitleAndHasOnlyDrawableLetters)
         }
         EXPECT_EQ(blank, glyph == 0) << "'" << (char)(32 + glyph) << "' would scroll past as a gap";
     }
+    // A screen's width (20 letters of 16 pixels) of blanks, then the title.
     const char* title = preview_entries[9].title;
-    EXPECT_EQ(shown.compare(0, strlen(title), title), 0) << shown.substr(0, 40);
+    EXPECT_EQ(shown.compare(0, 20, std::string(20, ' ')), 0) << "the text enters from the right";
+    EXPECT_EQ(shown.compare(20, strlen(title), title), 0) << shown.substr(0, 60);
     EXPECT_NE(shown.find("ESCAPE"), std::string::npos) << "the text tells how to leave";
-    EXPECT_EQ(shown.substr(shown.size() - 10), std::string(10, ' ')) << "a pause before the text comes round";
 }
 
 TEST(BurnArt, OverlayStaysOnScreenAndClearOfTheScroller)
