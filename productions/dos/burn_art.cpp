@@ -18,7 +18,7 @@ enum { TITLE_SCALE = 3, TITLE_Y = 8, WORD_SCALE = 2, WORD_ROW = 58 };
 // The flames use the colour stops of the menu's preview of this production.
 const uint32_t FLAME_STOPS[] = {0x000000, 0x200000, 0x800000, 0xE02000, 0xFF8000, 0xFFD040, 0xFFFFC0};
 const uint32_t TITLE_STOPS[] = {0xFFFFE8, 0xFFE060, 0xFF9820, 0xD03008};
-const uint32_t WORD_STOPS[] = {0xFFFFF0, 0xFFF0A0, 0xFFD040, 0xFFA020};
+const uint32_t WORD_STOPS[] = {0xFFFFF0, 0xFFF8C0, 0xFFE070, 0xFFC030};
 const uint32_t SCROLL_STOPS[] = {0xD8F0FF, 0xFFFFFF, 0x70A8FF, 0x2840C0};
 
 // Credits and greetings of the 1996 release. Upper case: the scroller has
@@ -76,8 +76,11 @@ void burn_palette(uint8_t out[768])
         put_dac(out + 3 * (BURN_PAL_SCROLL + r), ramp(SCROLL_STOPS, 4, (float)r / 15));
     }
     put_dac(out + 3 * BURN_PAL_SCROLL_SHADOW, 0x000010);
-    for (int r = 0; r < 16 * WORD_SCALE; r++) {
-        put_dac(out + 3 * (BURN_PAL_WORD + r), ramp(WORD_STOPS, 4, (float)r / (16 * WORD_SCALE - 1)));
+    // The word's colours go round once, white-hot to orange and back, so the
+    // program can roll them up through the letters like rising heat.
+    for (int r = 0; r < BURN_WORD_COLOURS; r++) {
+        float t = 0.5f - 0.5f * cosf(2.0f * (float)M_PI * (float)r / BURN_WORD_COLOURS);
+        put_dac(out + 3 * (BURN_PAL_WORD + r), ramp(WORD_STOPS, 4, t));
     }
     put_dac(out + 3 * BURN_PAL_WORD_EDGE, 0x902000);
 }

@@ -21,7 +21,8 @@ enum {
     BURN_PAL_TITLE_SHADOW = 153,
     BURN_PAL_SCROLL = 160, // 16 rows of the scroller's gradient
     BURN_PAL_SCROLL_SHADOW = 176,
-    BURN_PAL_WORD = 192, // 32 rows of the burning word's gradient
+    BURN_PAL_WORD = 192,    // the burning word's rows, one colour each ...
+    BURN_WORD_COLOURS = 32, // ... going round: the program rolls them
     BURN_PAL_WORD_EDGE = 224,
     BURN_GLYPHS = 64, // characters blank to '_' of the house font
     BURN_SCROLL_Y = 44,

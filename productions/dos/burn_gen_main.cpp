@@ -27,6 +27,7 @@ bool write_include(FILE* f, const burn_tune_t* tune)
             BURN_HEAT_MAX, BURN_FIRE_COOL);
     fprintf(f, "PAL_SCROLL equ %d\nPAL_SCROLL_SHADOW equ %d\nSCROLL_Y equ %d\n", BURN_PAL_SCROLL,
             BURN_PAL_SCROLL_SHADOW, BURN_SCROLL_Y);
+    fprintf(f, "PAL_WORD equ %d\nWORD_COLOURS equ %d\n", BURN_PAL_WORD, BURN_WORD_COLOURS);
     uint8_t pal[768];
     burn_palette(pal);
     put_bytes(f, "palette", pal, sizeof pal);

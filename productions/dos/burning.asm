@@ -73,6 +73,7 @@ main_loop:
         call draw_overlay
         call draw_scroller
         call wait_retrace
+        call roll_word_colours
         call present
         inc word [frames]
         mov ah, 1                       ; a key waiting?
@@ -281,6 +282,28 @@ wait_retrace:
         jz .out
         ret
 
+; The word's colours move up one row every second frame: entry r shows
+; colour (r + phase) of the word's round of colours.
+roll_word_colours:
+        mov dx, 3C8h
+        mov al, PAL_WORD
+        out dx, al
+        inc dx
+        movzx bx, byte [word_phase]
+        shr bx, 1
+        mov cx, WORD_COLOURS
+.entry: and bx, WORD_COLOURS - 1
+        imul si, bx, 3
+        add si, palette + 3 * PAL_WORD
+        outsb
+        outsb
+        outsb
+        inc bx
+        loop .entry
+        add byte [word_phase], 1
+        and byte [word_phase], 2 * WORD_COLOURS - 1
+        ret
+
 present:
         push ds
         push es
@@ -404,6 +427,7 @@ seed            dw 1996h
 scroll_at       dw scroll_text
 scroll_sub      db 0
 wave_phase      db 0
+word_phase      db 0
 music_at        dw tune
 music_wait      db 1
 msg_memory      db "Burning Bytes needs 192 KB of free memory.", 13, 10, "$"
