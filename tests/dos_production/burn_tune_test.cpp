@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/music/mus.h"
+#include "productions/dos/burn_art.h"
 #include "productions/dos/burn_tune.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST(BurnProgram, FitsItsSegmentWithTheHeatFieldAndAStack)
     fseek(f, 0, SEEK_END);
     long size = ftell(f);
     fclose(f);
-    const long heat = 160 * 102, stack = 2048;
+    const long heat = BURN_FIRE_W * (BURN_FIRE_ROWS + 2), stack = 2048;
     EXPECT_LE(0x100 + size + heat + stack, 0x10000L) << "BURNING.COM is " << size << " bytes";
 }
 
