@@ -67,19 +67,19 @@ const patch_t PATCHES[CHANNELS] = {
 
 typedef struct drum_sound_t {
     int channel;
-    double midi; // the pitch it starts at
-    double drop; // semitones it falls per tick
-    int ticks;   // key held this long
-    uint8_t level;
+    double midi;   // the pitch it starts at
+    double drop;   // semitones it falls per tick
+    int ticks;     // key held this long
+    uint8_t level; // carrier attenuation, 0.75 dB steps
 } drum_sound_t;
 
 const drum_sound_t DRUM_SOUNDS[MUS_DRUM_COUNT] = {
     {-1, 0, 0, 0, 0},
     /* kick */ {CH_KICK, 52.0, 4.0, 7, 0x00},
-    /* snare */ {CH_SNARE, 72.0, 0.0, 5, 0x02},
-    /* hat */ {CH_HAT, 96.0, 0.0, 1, 0x0A},
-    /* open hat */ {CH_HAT, 96.0, 0.0, 5, 0x08},
-    /* crash */ {CH_HAT, 90.0, 0.0, 20, 0x04},
+    /* snare */ {CH_SNARE, 72.0, 0.0, 5, 0x06},
+    /* hat */ {CH_HAT, 96.0, 0.0, 1, 0x12},
+    /* open hat */ {CH_HAT, 96.0, 0.0, 5, 0x10},
+    /* crash */ {CH_HAT, 90.0, 0.0, 20, 0x0C},
 };
 
 typedef struct write_t {
