@@ -5,8 +5,8 @@
 ;
 ; Memory: this program's 64 KB segment holds the code, the tables and the
 ; heat field; the 64000-byte picture is drawn in the next 64 KB and copied to
-; the screen during the vertical retrace, so the screen never shows half a
-; frame. The music plays from the timer interrupt at 70 Hz, so it keeps its
+; the screen as the vertical retrace begins, so the screen is never drawn on
+; while it is being built. The music plays from the timer interrupt at 70 Hz, so it keeps its
 ; tempo even on a machine too slow for 70 frames a second.
 
         cpu 386
@@ -112,7 +112,8 @@ no_memory:
 ; ---- the fire -------------------------------------------------------------
 
 ; The two hidden rows under the field get new random heat every frame, in
-; pairs of cells so the flames come out broad; the word's cells glow.
+; pairs of cells so the flames come out broad. The cells under the word get
+; heat 32-127 at random, so flames flicker up from the letters.
 fire_feed:
         mov di, fire + FIRE_ROWS * FIRE_W
         mov cx, FIRE_W
@@ -430,7 +431,7 @@ wave_phase      db 0
 word_phase      db 0
 music_at        dw tune
 music_wait      db 1
-msg_memory      db "Burning Bytes needs 192 KB of free memory.", 13, 10, "$"
+msg_memory      db "Burning Bytes needs 128 KB of free memory.", 13, 10, "$"
 
         section .bss
 fire:   resb FIRE_CELLS
