@@ -79,3 +79,35 @@ if [ -f "$res/183.png" ] && command -v convert >/dev/null; then
     >"$out/fuzz_demo_glyphs/183"
 fi
 made fuzz_demo_glyphs two_cells '\x05\x00\x01\x01\xff\x02\xff\x01\x01\xff\x02\xff\xff\xff\xff\xff\xff'
+
+# Floppy images: a tiny hand-made disk (128-byte sectors, 16 of them: boot
+# sector, FAT, root, then \AUTO\ and a 40-byte DEMO.PRG in clusters 2 and 3),
+# and the start of 720 KB disks (system sectors, AUTO and the program's first
+# clusters; the harness pads a short input to its declared size).
+mkdir -p "$out/fuzz_floppy"
+tiny=$out/fuzz_floppy/tiny.st
+head -c 2048 /dev/zero >"$tiny"
+# put OFFSET BYTES: writes printf-escaped bytes at an offset of the tiny disk.
+put() { printf %b "$2" | dd of="$tiny" bs=1 seek="$1" conv=notrunc status=none; }
+put 0 '\x60\x1c\x4e\x4e\x4e\x4e\x4e\x4e\x01\x02\x03\x80\x00\x01\x01\x00\x01\x04\x00\x10\x00\xf9\x01\x00\x09\x00\x01\x00'
+put 128 '\xf9\xff\xff\xff\xff\xff'
+put 256 'AUTO       \x10'
+put 282 '\x02\x00'
+put 384 '.          \x10'
+put 410 '\x02\x00'
+put 416 '..         \x10'
+put 448 'DEMO    PRG\x00'
+put 474 '\x03\x00\x28\x00\x00\x00'
+put 512 '\x60\x1a\x00\x00\x00\x0c'
+writer=$content/bin/st_disk_write
+if [ -x "$writer" ]; then
+  scratch=$(mktemp -d)
+  head -c 3000 /dev/zero | tr '\0' '\141' >"$scratch/demo.prg"
+  printf '\x60\x1a' | dd of="$scratch/demo.prg" conv=notrunc status=none
+  "$writer" "$scratch/demo.st" AUTO/DEMO.PRG="$scratch/demo.prg" DATA/TUNE.DAT="$scratch/demo.prg"
+  seed fuzz_floppy "$scratch/demo.st" 16384
+  rm -rf "$scratch"
+fi
+for f in "$content"/anthology/prods/*.st "$content"/anthology/material/*.st; do
+  seed fuzz_floppy "$f" 16384
+done
