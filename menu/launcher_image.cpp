@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "floppy/floppy.h"
 #include "host/sys_process.h"
 #include "menu/menu.h"
 
@@ -54,8 +55,10 @@ bool launcher_take_image_program(const char* image, char* program, size_t progra
         snprintf(reason, reason_size, "cannot make the cache folder %s", folder);
         return false;
     }
-    (void)program;
-    (void)program_size;
-    snprintf(reason, reason_size, "%s", "no disk image reader");
-    return false;
+    char why[200];
+    if (!floppy_take_auto_program(image, folder, program, program_size, why, sizeof why)) {
+        snprintf(reason, reason_size, "%s: %s", image, why);
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/floppy.h"
 #include "menu/launcher_programs.h"
 #include "menu/menu.h"
 #include "tests/common/test_file.h"
@@ -253,6 +254,46 @@ TEST_F(LauncherStart, ChecksTheTosImageBeforeHatariSeesIt)
     ASSERT_EQ(log.lines().size(), 2u) << log.all();
     EXPECT_EQ(log.lines()[0], "Could not start steem\\SteemCRT.exe: tos.img is not a TOS image");
     EXPECT_EQ(log.lines()[1], "Could not start steem\\Steem32D3D.exe: the TOS image gone.img is missing");
+}
+
+// Hatari without a TOS runs a program, not a disk: the launcher takes the
+// program off the image into the user's cache and hands over its path.
+TEST_F(LauncherStart, TakesTheProgramOffTheDiskImageIntoTheCache)
+{
+    script("bin/hatari", "echo \"$@\" > \"$LOG\"");
+    setenv("LOG", (root + "/log").c_str(), 1);
+    const char* home = getenv("HOME");
+    const std::string previous_home = home ? home : "";
+    setenv("HOME", root.c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    ASSERT_EQ(mkdir((root + "/steem").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/prods").c_str(), 0755), 0);
+    const uint8_t program[] = {0x60, 0x1A, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,    0,
+                               0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x4E, 0x75};
+    const floppy_file_t files[] = {{"AUTO/COPPER.PRG", program, sizeof program}};
+    char reason[128] = "";
+    ASSERT_TRUE(floppy_write_image((root + "/prods/copper.st").c_str(), files, 1, 1, reason, sizeof reason)) << reason;
+    FILE* damaged = fopen((root + "/prods/broken.st").c_str(), "wb");
+    ASSERT_TRUE(damaged);
+    fputs("not a disk", damaged);
+    fclose(damaged);
+
+    const launcher_programs_t* table = parse("steem\\SteemCRT.exe = hatari --tos none {image-program}\n");
+    test_log log;
+    launcher_start_program(table, "steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\copper.st");
+    launcher_start_program(table, "steem\\SteemCRT.exe", " NONOTIFYINIT ..\\prods\\broken.st");
+    launcher_start_program(table, "steem\\SteemCRT.exe", " NONOTIFYINIT");
+    setenv("HOME", previous_home.c_str(), 1);
+    unsetenv("LOG");
+
+    const std::string taken = root + "/.cache/morvane-anthology/st/copper/COPPER.PRG";
+    EXPECT_EQ(test_file_read(root + "/log"), "--tos none " + taken + "\n");
+    EXPECT_EQ(test_file_read(taken), std::string((const char*)program, sizeof program));
+    ASSERT_EQ(log.lines().size(), 3u) << log.all();
+    EXPECT_EQ(log.lines()[1].rfind("Could not start steem\\SteemCRT.exe: " + root + "/steem/../prods/broken.st: ", 0),
+              0u)
+        << log.all();
+    EXPECT_EQ(log.lines()[2], "Could not start steem\\SteemCRT.exe: its arguments name no disk image");
 }
 
 TEST_F(LauncherStart, ReadsTheTableFromItsFile)
