@@ -81,6 +81,10 @@ void eng_copy_words(void* dst, const void* src, u32 count);
 // The scroller's rows 2 pixels on, and into plane 0 of 16 screen lines
 // (libc.s): a shift in C costs three times as much on a 68000.
 void eng_scroll_shift(u16* rows, u8* screen);
+// Inner loops of the effects (libc.s).
+void eng_sprite_draw(u8* group, const u32* shifted);
+void eng_copy64(u32* dst, const u32* src);
+void eng_clear_groups(u8* first, u16 groups, u16 lines);
 
 // Machine level (start.s).
 void eng_irq_start(void);

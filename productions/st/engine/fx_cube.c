@@ -88,14 +88,8 @@ void fx_cube_frame(eng_t* e, u8* screen, u32* rast)
 
     // Wipe what this screen showed two frames ago.
     s16* b = box[e->back];
-    for (int y = b[0]; y <= b[1]; y++) {
-        u32* g = (u32*)(screen + line_offset[y]) + b[2] * 2;
-        for (int k = b[2]; k <= b[3]; k++) {
-            g[0] = 0;
-            g[1] = 0;
-            g += 2;
-        }
-    }
+    if (b[1] >= b[0])
+        eng_clear_groups(screen + line_offset[b[0]] + (b[2] << 3), (u16)(b[3] - b[2] + 1), (u16)(b[1] - b[0] + 1));
 
     s16 sx_[8], sy_[8];
     s16 sa = eng_sin(e, ax), ca = eng_cos(e, ax), sb = eng_sin(e, ay), cb = eng_cos(e, ay);

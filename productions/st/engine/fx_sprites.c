@@ -4,7 +4,7 @@
 // (mode 1) or orbits around the centre at their own speeds (mode 2).
 #include "engine/engine.h"
 
-enum { SPRITES_MAX = 16, SPRITE_ROWS = 16, SHIFT_WORDS = SPRITE_ROWS * 2 * 5 };
+enum { SPRITES_MAX = 16, SPRITE_ROWS = 16, SHIFT_LONGS = SPRITE_ROWS * 2 * 3 };
 
 static u16 drawn[2][SPRITES_MAX];
 static u16 drawn_count[2];
@@ -17,22 +17,9 @@ void fx_sprites_init(eng_t* e)
         line_offset[y] = (u16)(y * ENG_LINE_BYTES);
 }
 
-static void sprite_draw(u8* screen, const u16* shifted, int x, int y)
+static void sprite_draw(u8* screen, const u32* shifted, int x, int y)
 {
-    const u16* d = shifted + (x & 15) * SHIFT_WORDS;
-    u16* g = (u16*)(screen + line_offset[y] + ((x >> 4) << 3));
-    for (int r = 0; r < SPRITE_ROWS; r++, g += ENG_LINE_BYTES / 2) {
-        u16 m = *d++;
-        g[0] = (g[0] & m) | *d++;
-        g[1] = (g[1] & m) | *d++;
-        g[2] = (g[2] & m) | *d++;
-        g[3] = (g[3] & m) | *d++;
-        m = *d++;
-        g[4] = (g[4] & m) | *d++;
-        g[5] = (g[5] & m) | *d++;
-        g[6] = (g[6] & m) | *d++;
-        g[7] = (g[7] & m) | *d++;
-    }
+    eng_sprite_draw(screen + line_offset[y] + ((x >> 4) << 3), shifted + (x & 15) * SHIFT_LONGS);
 }
 
 void fx_sprites_frame(eng_t* e, u8* screen, u32* rast)
@@ -42,17 +29,11 @@ void fx_sprites_frame(eng_t* e, u8* screen, u32* rast)
     int count = h->param[0], mode = h->param[1], speed = h->param[2];
     int rx = h->param[3], ry = h->param[4], cx = h->param[5], cy = h->param[6], spread = h->param[7];
     int top = h->param[8], bottom = h->param[9];
-    const u16* shifted = (const u16*)eng_blob(h->table[0]);
+    const u32* shifted = (const u32*)eng_blob(h->table[0]);
 
     u16* list = drawn[e->back];
     for (int i = 0; i < drawn_count[e->back]; i++) {
-        u32* g = (u32*)(screen + list[i]);
-        for (int r = 0; r < SPRITE_ROWS; r++, g += ENG_LINE_BYTES / 4) {
-            g[0] = 0;
-            g[1] = 0;
-            g[2] = 0;
-            g[3] = 0;
-        }
+        eng_clear_groups(screen + list[i], 2, SPRITE_ROWS);
     }
     int t = (int)(e->frame & 0x7FFF);
     u16 n = 0;

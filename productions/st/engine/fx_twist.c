@@ -24,9 +24,7 @@ void fx_twist_frame(eng_t* e, u8* screen, u32* rast)
             int bx = x + (b << 7) - ((bars - 1) << 6) - 64;
             int turn = ((a + (b << 10)) >> 8) & (TWIST_TURNS - 1);
             const u32* src = rows + (u32)((turn << 4) | (bx & 15)) * TWIST_LONGS;
-            u32* dst = (u32*)(line + ((bx >> 4) << 3));
-            for (int k = 0; k < TWIST_LONGS; k++)
-                dst[k] = src[k];
+            eng_copy64((u32*)(line + ((bx >> 4) << 3)), src);
         }
     }
 }

@@ -292,6 +292,7 @@ void sprite_table(st_blob_t* b, const uint8_t pic[16][16])
                             planes[p] |= (uint16_t)(0x8000u >> bit);
                 }
                 b->table_words[0].push_back(mask);
+                b->table_words[0].push_back(mask);
                 for (int p = 0; p < 4; p++)
                     b->table_words[0].push_back(planes[p]);
             }
@@ -466,7 +467,7 @@ bool st_prod_blob(int i, st_blob_t* b)
     }
     case 3: { // SPIN DOCTORS: a spinning ring of sprites
         look_t lk = {0x200000, 0x000020, 0xFFFFFF, 0xFF8000, 0xFFFF80, 0xFFFFFF, 0xFF8040, 0x100000};
-        if (!make_common(b, i, &lk, "TWELVE BALLS ON A TURNING RING"))
+        if (!make_common(b, i, &lk, "TEN BALLS ON A TURNING RING"))
             return false;
         uint8_t pic[16][16];
         ball_picture(pic, 2, 7);
@@ -474,7 +475,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         for (int k = 0; k < 7; k++)
             b->palette[2 + k] = mix_hex(0x300000, 0xFFC040, (float)k / 6.0f);
         b->palette[8] = 0x777;
-        fx_sprites(b, 12, 0, 2, 120, 60, 160, 112, 256 / 12);
+        fx_sprites(b, 10, 0, 2, 120, 56, 160, 114, 256 / 10);
         return true;
     }
     case 4: { // POLYGON PARADE: a filled, lit cube
@@ -482,7 +483,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         if (!make_common(b, i, &lk, "SIX FACES, THREE PLANES, FIFTY FRAMES A SECOND"))
             return false;
         static const uint32_t hues[3] = {0xFF4040, 0x40FF40, 0x4080FF};
-        fx_cube(b, 30, 1, 2, 1, 160, 114, hues);
+        fx_cube(b, 20, 1, 2, 1, 160, 114, hues);
         return true;
     }
     case 5: { // TUNNEL VISION: rings that fly past
@@ -519,7 +520,7 @@ bool st_prod_blob(int i, st_blob_t* b)
             return false;
         static const uint32_t hues[4] = {0xFFD000, 0x00C0FF, 0xFF4080, 0x60FF60};
         face_colours(b, hues, 4);
-        fx_twist(b, 160, FX_TOP, FX_BOTTOM - FX_TOP, 6, 40, 56, 2, 1, 26, false);
+        fx_twist(b, 160, FX_TOP + 14, 100, 10, 40, 56, 2, 1, 26, false);
         return true;
     }
     case 7: { // GLASS HARBOUR: water by palette
@@ -556,7 +557,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         b->palette[4] = hexc(0xFF6080);
         b->palette[5] = hexc(0x600010);
         b->palette[6] = hexc(0x40A020);
-        fx_sprites(b, 10, 1, 2, 130, 54, 160, 112, 18);
+        fx_sprites(b, 9, 1, 2, 130, 54, 160, 114, 18);
         return true;
     }
     case 9: { // THE COPPER MILE: a road at sunset
@@ -648,7 +649,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         sprite_table(b, pic);
         for (int k = 0; k < 6; k++)
             b->palette[2 + k] = mix_hex(0x002040, 0x80FFE0, (float)k / 5.0f);
-        fx_sprites(b, 12, 2, 3, 136, 60, 160, 112, 0);
+        fx_sprites(b, 9, 2, 3, 136, 56, 160, 114, 0);
         return true;
     }
     case 12: { // MIDNIGHT FERRY: stars over the sea, a ferry crossing
@@ -680,7 +681,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         static const uint32_t hues[2] = {0xFF8000, 0x202020};
         face_colours(b, hues, 2);
         b->palette[4] = hexc(0xFFC060);
-        fx_twist(b, 160, 56, 112, 8, 32, 12, 3, 2, 22, true);
+        fx_twist(b, 160, 66, 96, 12, 32, 12, 3, 2, 22, true);
         return true;
     }
     case 14: { // THE QUIET MACHINE: a slow steel cube
@@ -688,7 +689,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         if (!make_common(b, i, &lk, "THE LAST SCREEN BEFORE THE LONG BREAK"))
             return false;
         static const uint32_t hues[3] = {0xC0C0D0, 0x8090A0, 0xE0D0B0};
-        fx_cube(b, 26, 1, 1, 0, 160, 114, hues);
+        fx_cube(b, 18, 1, 1, 0, 160, 114, hues);
         return true;
     }
     default: { // BONUS DISK: thin bars behind a menu of sketches
