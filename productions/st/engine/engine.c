@@ -17,7 +17,7 @@ enum {
 };
 
 static u8 screens[2 * ENG_SCREEN_BYTES + 256];
-static u32 rasters[2][ENG_RAST_ENTRIES];
+static eng_rast_t rasters[2][ENG_RAST_ENTRIES];
 static u16 scroll_buf[SCROLL_ROWS * SCROLL_WORDS];
 
 typedef struct scroller_t {
@@ -59,11 +59,36 @@ void* memset(void* dst, int c, unsigned long n)
     return dst;
 }
 
-void eng_rast_base(const eng_t* e, u32* table)
+void eng_rast_base(const eng_t* e, eng_rast_t* table)
 {
-    const u32* base = (const u32*)eng_blob(e->head->raster);
-    for (int i = 0; i < ENG_RAST_ENTRIES; i++)
-        table[i] = base[i];
+    const u16* base = (const u16*)eng_blob(e->head->raster);
+    for (int i = 0; i < ENG_RAST_ENTRIES; i++, base += 2) {
+        table[i].c0 = base[0];
+        table[i].c1 = base[1];
+        table[i].lines = 1;
+    }
+}
+
+// The base raster as entries only where a colour changes, for effects
+// that leave the raster alone.
+static void rast_compact(const eng_t* e, eng_rast_t* table)
+{
+    const u16* base = (const u16*)eng_blob(e->head->raster);
+    eng_rast_t* at = table;
+    at->c0 = base[0];
+    at->c1 = base[1];
+    int since = 0;
+    for (int i = 1; i < ENG_RAST_ENTRIES; i++) {
+        const u16* c = base + 2 * i;
+        if (c[0] != at->c0 || c[1] != at->c1 || i - since == 255) {
+            at->lines = (u8)(i - since);
+            at++;
+            at->c0 = c[0];
+            at->c1 = c[1];
+            since = i;
+        }
+    }
+    at->lines = 255;
 }
 
 // A block of whole lines (first line, count, bytes) into both screens.
@@ -149,15 +174,18 @@ static char* put_number(char* p, u32 n)
     return p;
 }
 
-static void report(u32 frames, u32 missed, int worst_line)
+static void report(u32 frames, u32 missed, int worst_line, int worst_ticks)
 {
-    char text[96];
+    char text[160];
     char* p = put_text(text, "st engine: frames ");
     p = put_number(p, frames);
     p = put_text(p, " missed ");
     p = put_number(p, missed);
     p = put_text(p, " worst line ");
     p = put_number(p, (u32)worst_line);
+    p = put_text(p, " busiest frame ");
+    p = put_number(p, (u32)worst_ticks);
+    p = put_text(p, "/245 ticks");
     p = put_text(p, "\n");
     *p = 0;
     eng_print(text);
@@ -190,11 +218,16 @@ void eng_main(void)
     eng_fill_words(base, 0, ENG_SCREEN_BYTES); // both screens
     blit_lines(e, e->head->picture);
     blit_lines(e, e->head->logo);
-    eng_rast_base(e, rasters[0]);
-    eng_rast_base(e, rasters[1]);
+    int kind = e->head->kind;
+    if (kind == ENG_KIND_BARS || kind == ENG_KIND_ROAD) {
+        eng_rast_base(e, rasters[0]);
+        eng_rast_base(e, rasters[1]);
+    } else {
+        rast_compact(e, rasters[0]);
+        e->rast[1] = rasters[0];
+    }
     send_ikbd(0x12); // no mouse packets: only key codes arrive
 
-    int kind = e->head->kind;
     if (kind == ENG_KIND_STARS)
         fx_stars_init(e);
     else if (kind == ENG_KIND_SPRITES)
@@ -224,18 +257,15 @@ void eng_main(void)
 
     u16 seen = eng_vbl_count;
     u32 missed = 0;
-    int worst = 0;
+    int worst = 0, worst_ticks = 0;
     for (;;) {
         u16 now;
         while ((now = eng_vbl_count) == seen)
             ;
-        u16 gap = (u16)(now - seen);
         seen = now;
-        if (e->frame > WARM_UP && gap > 1)
-            missed += gap - 1;
 
         u8* screen = e->screen[e->back];
-        u32* rast = e->rast[e->back];
+        eng_rast_t* rast = e->rast[e->back];
         switch (kind) {
         case ENG_KIND_BARS:
             fx_bars_frame(e, screen, rast);
@@ -272,17 +302,26 @@ void eng_main(void)
             int line = beam_line(e->screen[e->back ^ 1]);
             if (line > worst)
                 worst = line;
+            int ticks = eng_ticks();
+            if (ticks > worst_ticks)
+                worst_ticks = ticks;
 
         }
-        // Both take effect at the next vertical blank.
+        // Both take effect at the next vertical blank; after a late frame
+        // that blank has not come yet, and the next frame must wait for it
+        // rather than draw into the screen still shown.
+        u16 late = (u16)(eng_vbl_count - seen);
+        if (e->frame > WARM_UP)
+            missed += late;
         eng_rast_front = rast;
         set_screen(screen);
+        seen = (u16)(seen + late);
         e->back ^= 1;
         e->frame++;
 
         if (key_pressed()) {
             eng_irq_stop();
-            report(e->frame, missed, worst);
+            report(e->frame, missed, worst, worst_ticks);
             eng_exit();
         }
     }

@@ -56,11 +56,18 @@ static inline const void* eng_blob(u32 offset)
     return (const u8*)&prod_blob + offset;
 }
 
+// One raster entry: colours 0 and 1 from the end of the line before, held
+// for `lines` lines (1-255).
+typedef struct eng_rast_t {
+    u16 c0, c1;
+    u8 lines, pad;
+} eng_rast_t;
+
 typedef struct eng_t {
     const prod_header_t* head;
     u8* screen[2];
     int back; // index of the screen being drawn
-    u32* rast[2];
+    eng_rast_t* rast[2];
     u32 frame;
     const s16* sine;
 } eng_t;
@@ -75,7 +82,7 @@ static inline s16 eng_cos(const eng_t* e, int angle)
 }
 
 // The copy of the production's base raster into a table.
-void eng_rast_base(const eng_t* e, u32* table);
+void eng_rast_base(const eng_t* e, eng_rast_t* table);
 void eng_fill_words(void* dst, u16 value, u32 count);
 void eng_copy_words(void* dst, const void* src, u32 count);
 // The scroller's rows 2 pixels on, and into plane 0 of 16 screen lines
@@ -86,13 +93,20 @@ void eng_sprite_draw(u8* group, const u32* shifted);
 void eng_copy64(u32* dst, const u32* src);
 void eng_clear_groups(u8* first, u16 groups, u16 lines);
 
+// Timer A ticks (12288 a second, 245 a frame) since the last vertical blank.
+#define ENG_TICKS_PER_FRAME 245
+static inline int eng_ticks(void)
+{
+    return 255 - *(volatile u8*)0xFFFFFA1F;
+}
+
 // Machine level (start.s).
 void eng_irq_start(void);
 void eng_irq_stop(void);
 void eng_print(const char* text);
 void eng_exit(void) __attribute__((noreturn));
 extern volatile u16 eng_vbl_count;
-extern u32* volatile eng_rast_front;
+extern eng_rast_t* volatile eng_rast_front;
 extern const u16* volatile eng_pal_pending;
 extern const u8* volatile eng_mus_ptr;
 extern const u8* eng_mus_end;
@@ -100,12 +114,12 @@ extern const u8* eng_mus_loop;
 
 // The effects: set-up once (both screens), then one call per frame that
 // draws into the back screen and may fill the back raster table.
-void fx_bars_frame(eng_t* e, u8* screen, u32* rast);
-void fx_road_frame(eng_t* e, u8* screen, u32* rast);
+void fx_bars_frame(eng_t* e, u8* screen, eng_rast_t* rast);
+void fx_road_frame(eng_t* e, u8* screen, eng_rast_t* rast);
 void fx_stars_init(eng_t* e);
-void fx_stars_frame(eng_t* e, u8* screen, u32* rast);
+void fx_stars_frame(eng_t* e, u8* screen, eng_rast_t* rast);
 void fx_sprites_init(eng_t* e);
-void fx_sprites_frame(eng_t* e, u8* screen, u32* rast);
+void fx_sprites_frame(eng_t* e, u8* screen, eng_rast_t* rast);
 void fx_cube_init(eng_t* e);
-void fx_cube_frame(eng_t* e, u8* screen, u32* rast);
-void fx_twist_frame(eng_t* e, u8* screen, u32* rast);
+void fx_cube_frame(eng_t* e, u8* screen, eng_rast_t* rast);
+void fx_twist_frame(eng_t* e, u8* screen, eng_rast_t* rast);

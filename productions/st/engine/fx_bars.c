@@ -2,7 +2,7 @@
 // `param[1]` lines swinging on sines, drawn back to front.
 #include "engine/engine.h"
 
-void fx_bars_frame(eng_t* e, u8* screen, u32* rast)
+void fx_bars_frame(eng_t* e, u8* screen, eng_rast_t* rast)
 {
     (void)screen;
     const prod_header_t* h = e->head;
@@ -19,7 +19,7 @@ void fx_bars_frame(eng_t* e, u8* screen, u32* rast)
         for (int k = 0; k < height; k++) {
             int line = y + k;
             if (line >= 0 && line < ENG_RAST_ENTRIES)
-                ((u16*)&rast[line])[0] = c[k];
+                rast[line].c0 = c[k];
         }
     }
     // Colour 1 (logo and scroller) runs through its own gradient.
@@ -27,6 +27,6 @@ void fx_bars_frame(eng_t* e, u8* screen, u32* rast)
         const u16* ramp = (const u16*)eng_blob(h->table[1]);
         int shift = (t >> 1) & 63;
         for (int line = 0; line < ENG_RAST_ENTRIES; line++)
-            ((u16*)&rast[line])[1] = ramp[(line + shift) & 63];
+            rast[line].c1 = ramp[(line + shift) & 63];
     }
 }

@@ -76,7 +76,7 @@ static void span(u8* screen, int plane, int y, int xl, int xr)
     w[gr * 4] |= mr;
 }
 
-void fx_cube_frame(eng_t* e, u8* screen, u32* rast)
+void fx_cube_frame(eng_t* e, u8* screen, eng_rast_t* rast)
 {
     (void)rast;
     const prod_header_t* h = e->head;
@@ -109,13 +109,14 @@ void fx_cube_frame(eng_t* e, u8* screen, u32* rast)
     }
     int top = ENG_LINES, bottom = -1, minx = 320, maxx = -1;
     for (int i = 0; i < 8; i++) {
-        int px = (i & 4) ? size : -size, py = (i & 2) ? size : -size, pz = (i & 1) ? size : -size;
+        // 16 by 16 bit products only: a 32-bit multiply is a call on a 68000.
+        s16 px = (s16)((i & 4) ? size : -size), py = (s16)((i & 2) ? size : -size), pz = (s16)((i & 1) ? size : -size);
         s32 x = ((s32)px * axis[0][0] + (s32)py * axis[1][0] + (s32)pz * axis[2][0]) >> 14;
         s32 y = ((s32)px * axis[0][1] + (s32)py * axis[1][1] + (s32)pz * axis[2][1]) >> 14;
         s32 z = ((s32)px * axis[0][2] + (s32)py * axis[1][2] + (s32)pz * axis[2][2]) >> 14;
         u16 r = recip[(z + 256) >> 1];
-        sx_[i] = (s16)(cx + (((s16)x * (s32)r) >> 8));
-        sy_[i] = (s16)(cy + (((s16)y * (s32)r) >> 8));
+        sx_[i] = (s16)(cx + (((s32)(s16)x * (s16)r) >> 8));
+        sy_[i] = (s16)(cy + (((s32)(s16)y * (s16)r) >> 8));
         if (sy_[i] < top)
             top = sy_[i];
         if (sy_[i] > bottom)
@@ -153,6 +154,7 @@ void fx_cube_frame(eng_t* e, u8* screen, u32* rast)
         for (int y = ft; y < fb; y++)
             span(screen, plane, y, left[y], right[y] - 1);
     }
+
     b[0] = (s16)top;
     b[1] = (s16)bottom;
     b[2] = (s16)(minx >> 4);

@@ -22,7 +22,7 @@ static void sprite_draw(u8* screen, const u32* shifted, int x, int y)
     eng_sprite_draw(screen + line_offset[y] + ((x >> 4) << 3), shifted + (x & 15) * SHIFT_LONGS);
 }
 
-void fx_sprites_frame(eng_t* e, u8* screen, u32* rast)
+void fx_sprites_frame(eng_t* e, u8* screen, eng_rast_t* rast)
 {
     (void)rast;
     const prod_header_t* h = e->head;

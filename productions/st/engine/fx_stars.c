@@ -44,7 +44,7 @@ static inline void plot(u8* screen, u16* list, u16* n, int x, int y, int colour)
     list[(*n)++] = off;
 }
 
-void fx_stars_frame(eng_t* e, u8* screen, u32* rast)
+void fx_stars_frame(eng_t* e, u8* screen, eng_rast_t* rast)
 {
     (void)rast;
     const prod_header_t* h = e->head;

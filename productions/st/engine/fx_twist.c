@@ -6,7 +6,7 @@
 
 enum { TWIST_TURNS = 32, TWIST_LONGS = 16 };
 
-void fx_twist_frame(eng_t* e, u8* screen, u32* rast)
+void fx_twist_frame(eng_t* e, u8* screen, eng_rast_t* rast)
 {
     (void)rast;
     const prod_header_t* h = e->head;

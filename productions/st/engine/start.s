@@ -3,9 +3,12 @@
 | way out. Everything that must run at a fixed moment of the frame is here;
 | the drawing is C (engine.c and the effects).
 |
-| Timer B counts display-enable edges: one interrupt at the end of every
+| Timer B counts display-enable edges: an interrupt at the end of a
 | displayed line writes the next line's colours 0 and 1 from the raster
-| table, so bars and gradients change per scanline.
+| table, so bars and gradients change per scanline. Each entry says how
+| many lines its colours hold, so still gradients cost an interrupt only
+| where a colour changes (an interrupt costs about 200 of the 512 cycles
+| of a line).
 
         .section .text.start,"ax"
         .globl  _start
@@ -59,6 +62,7 @@ eng_irq_start:
 eng_irq_stop:
         move.w  #0x2700,sr
         clr.b   0xfffffa1b
+        clr.b   0xfffffa19
         clr.b   0xfffffa07
         clr.b   0xfffffa13
         rts
@@ -66,12 +70,18 @@ eng_irq_stop:
 vbl_isr:
         movem.l d0-d1/a0-a1,-(sp)
         addq.w  #1,eng_vbl_count
+        | Timer A counts down from 255 at 12288 Hz through the frame: how
+        | much of the frame the main loop used (no interrupt, only read).
+        clr.b   0xfffffa19
+        move.b  #255,0xfffffa1f
+        move.b  #7,0xfffffa19
         | Raster: colours of line 0 now, the rest from Timer B.
         clr.b   0xfffffa1b
         move.l  eng_rast_front,a0
         move.l  (a0)+,0xffff8240
-        move.l  a0,rast_ptr
-        move.b  #1,0xfffffa21
+        move.b  (a0),0xfffffa21
+        addq.l  #2,a0
+        move.l  a0,usp
         move.b  #8,0xfffffa1b
         | Colours 2-15 when the main loop left new ones.
         move.l  eng_pal_pending,d0
@@ -111,11 +121,20 @@ vbl_isr:
 4:      movem.l (sp)+,d0-d1/a0-a1
         rte
 
+| The raster pointer lives in the user stack pointer: we never run in user
+| mode, and `move usp` is the quickest place to keep it.
+| Each entry: colours 0 and 1, then the number of lines until the next
+| entry (a byte and a pad byte); stopping the timer lets the new count
+| start at once.
 timer_b_isr:
         move.l  a0,-(sp)
-        move.l  rast_ptr,a0
-        move.l  (a0)+,0xffff8240
-        move.l  a0,rast_ptr
+        move.l  usp,a0
+        move.l  (a0)+,0xffff8240.w
+        clr.b   0xfffffa1b.w
+        move.b  (a0),0xfffffa21.w
+        move.b  #8,0xfffffa1b.w
+        addq.l  #2,a0
+        move.l  a0,usp
         move.l  (sp)+,a0
         rte
 
@@ -201,7 +220,6 @@ eng_pal_pending: .space 4
 eng_mus_ptr:    .space 4
 eng_mus_end:    .space 4
 eng_mus_loop:   .space 4
-rast_ptr:       .space 4
 nf_stderr_id:   .space 4
 nf_exit_id:     .space 4
 nf_missing:     .space 2

@@ -157,7 +157,7 @@ void make_font(st_blob_t* b)
 
 void make_text(st_blob_t* b, const st_prod_t* p, const char* extra)
 {
-    std::string s = "          " + p->title + " ... " + p->line2 + " ... " + p->line3 + " ... " + extra +
+    std::string s = "  " + p->title + " ... " + p->line2 + " ... " + p->line3 + " ... " + extra +
                     " ... PRESS SPACE TO LEAVE ...          ";
     for (char ch : s) {
         int c = (unsigned char)ch;
@@ -479,11 +479,11 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 4: { // POLYGON PARADE: a filled, lit cube
-        look_t lk = {0x000020, 0x204020, 0xFFFFFF, 0x40FF40, 0xE0FFE0, 0xFFFFFF, 0x40FF40, 0x001000};
+        look_t lk = {0x000000, 0x002000, 0xFFFFFF, 0x40FF40, 0xE0FFE0, 0xFFFFFF, 0x40FF40, 0x001000};
         if (!make_common(b, i, &lk, "SIX FACES, THREE PLANES, FIFTY FRAMES A SECOND"))
             return false;
         static const uint32_t hues[3] = {0xFF4040, 0x40FF40, 0x4080FF};
-        fx_cube(b, 20, 1, 2, 1, 160, 114, hues);
+        fx_cube(b, 22, 1, 2, 1, 160, 114, hues);
         return true;
     }
     case 5: { // TUNNEL VISION: rings that fly past
@@ -520,7 +520,7 @@ bool st_prod_blob(int i, st_blob_t* b)
             return false;
         static const uint32_t hues[4] = {0xFFD000, 0x00C0FF, 0xFF4080, 0x60FF60};
         face_colours(b, hues, 4);
-        fx_twist(b, 160, FX_TOP + 14, 100, 10, 40, 56, 2, 1, 26, false);
+        fx_twist(b, 160, FX_TOP + 14, 100, 110, 150, 48, 2, 1, 26, false);
         return true;
     }
     case 7: { // GLASS HARBOUR: water by palette
@@ -681,7 +681,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         static const uint32_t hues[2] = {0xFF8000, 0x202020};
         face_colours(b, hues, 2);
         b->palette[4] = hexc(0xFFC060);
-        fx_twist(b, 160, 66, 96, 12, 32, 12, 3, 2, 22, true);
+        fx_twist(b, 160, 76, 76, 150, 120, 12, 3, 2, 22, true);
         return true;
     }
     case 14: { // THE QUIET MACHINE: a slow steel cube
