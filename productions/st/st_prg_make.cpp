@@ -51,7 +51,10 @@ bool elf_parts(const char* path, elf_parts_t* parts)
     std::vector<uint8_t> b;
     if (!read_file(path, &b))
         return false;
-    if (b.size() < 52 || memcmp(b.data(), "\x7f" "ELF\x01\x02", 6) != 0) {
+    if (b.size() < 52 || memcmp(b.data(),
+                                "\x7f"
+                                "ELF\x01\x02",
+                                6) != 0) {
         fprintf(stderr, "st_prg_make: %s is not a 32-bit big-endian ELF file\n", path);
         return false;
     }

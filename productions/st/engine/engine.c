@@ -305,7 +305,6 @@ void eng_main(void)
             int ticks = eng_ticks();
             if (ticks > worst_ticks)
                 worst_ticks = ticks;
-
         }
         // Both take effect at the next vertical blank; after a late frame
         // that blank has not come yet, and the next frame must wait for it

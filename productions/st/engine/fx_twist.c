@@ -14,7 +14,7 @@ void fx_twist_frame(eng_t* e, u8* screen, eng_rast_t* rast)
     int speed = h->param[4], sway = h->param[5], sway_speed = h->param[6], bars = h->param[7];
     const u32* rows = (const u32*)eng_blob(h->table[0]);
     int t = (int)(e->frame & 0x3FFF);
-    int spin = t * speed;                                    // 1/256 of a quarter turn
+    int spin = t * speed;                                 // 1/256 of a quarter turn
     int bend = (int)(((s32)eng_sin(e, t) * twist) >> 14); // per line
     u8* line = screen + (u32)top * ENG_LINE_BYTES;
     int a = spin, sway_at = t * sway_speed;

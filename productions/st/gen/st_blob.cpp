@@ -47,7 +47,10 @@ namespace {
 
 struct writer_t {
     std::vector<uint8_t> b;
-    void u8(uint8_t v) { b.push_back(v); }
+    void u8(uint8_t v)
+    {
+        b.push_back(v);
+    }
     void u16(uint32_t v)
     {
         b.push_back((uint8_t)(v >> 8));

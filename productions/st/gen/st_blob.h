@@ -40,14 +40,14 @@ typedef struct st_blob_t {
     int16_t param[16] = {};
     uint16_t palette[16] = {};
     st_image_t logo, picture;
-    uint32_t raster[ST_RAST_ENTRIES] = {};     // colour 0 in the high word, colour 1 low
-    std::vector<uint8_t> text;                 // glyph numbers, 0xFF at the end
-    std::vector<uint16_t> font;                // 59 glyphs * 16 rows
-    std::vector<uint8_t> music;                // frames * 14
-    uint32_t music_loop = 0;                   // frame the tune goes back to
-    std::vector<uint16_t> palanim;             // frames * 14 colours
-    int palanim_hold = 1;                      // vertical blanks per palette frame
-    std::vector<uint16_t> table_words[4];      // effect tables, as words
+    uint32_t raster[ST_RAST_ENTRIES] = {}; // colour 0 in the high word, colour 1 low
+    std::vector<uint8_t> text;             // glyph numbers, 0xFF at the end
+    std::vector<uint16_t> font;            // 59 glyphs * 16 rows
+    std::vector<uint8_t> music;            // frames * 14
+    uint32_t music_loop = 0;               // frame the tune goes back to
+    std::vector<uint16_t> palanim;         // frames * 14 colours
+    int palanim_hold = 1;                  // vertical blanks per palette frame
+    std::vector<uint16_t> table_words[4];  // effect tables, as words
 } st_blob_t;
 
 // ST colour word from 0-7 channels.

@@ -38,9 +38,11 @@ int main(int argc, char** argv)
             return 1;
         std::vector<uint8_t> bytes = st_blob_bytes(&blob);
         std::string name = p.program.substr(0, p.program.find('.'));
-        std::string s = "| Data of " + p.title + ", made by st_gen.\n"
+        std::string s = "| Data of " + p.title +
+                        ", made by st_gen.\n"
                         "        .section .rodata\n        .even\n        .globl prod_blob\nprod_blob:\n"
-                        "        .incbin \"" + dir + "/" + name + ".bin\"\n";
+                        "        .incbin \"" +
+                        dir + "/" + name + ".bin\"\n";
         if (!write_file(dir + "/" + name + ".bin", bytes.data(), bytes.size()) ||
             !write_file(dir + "/" + name + ".s", s.data(), s.size()))
             return 1;

@@ -22,10 +22,10 @@ enum {
 };
 
 typedef struct look_t {
-    uint32_t back_top, back_bottom;       // colour 0 gradient
-    uint32_t logo_a, logo_b, logo_c;      // colour 1 over the logo: top, middle, bottom
-    uint32_t scroll_a, scroll_b;          // colour 1 over the scroller
-    uint32_t shadow;                      // colour 15
+    uint32_t back_top, back_bottom;  // colour 0 gradient
+    uint32_t logo_a, logo_b, logo_c; // colour 1 over the logo: top, middle, bottom
+    uint32_t scroll_a, scroll_b;     // colour 1 over the scroller
+    uint32_t shadow;                 // colour 15
 } look_t;
 
 uint16_t hexc(uint32_t rgb)
@@ -193,8 +193,8 @@ void fx_bars(st_blob_t* b, int count, int height, const uint32_t* hues, int spee
              int wobble)
 {
     b->kind = ST_KIND_BARS;
-    int16_t p[] = {(int16_t)count, (int16_t)height, (int16_t)speed, (int16_t)spread,
-                   (int16_t)centre, (int16_t)amp, (int16_t)wobble};
+    int16_t p[] = {(int16_t)count,  (int16_t)height, (int16_t)speed, (int16_t)spread,
+                   (int16_t)centre, (int16_t)amp,    (int16_t)wobble};
     for (size_t k = 0; k < sizeof p / sizeof p[0]; k++)
         b->param[k] = p[k];
     for (int i = 0; i < count; i++)
@@ -240,8 +240,8 @@ void palanim_cycle(st_blob_t* b, const std::vector<uint16_t>& ring, int used, in
     b->palanim_hold = hold;
 }
 
-void fx_stars(st_blob_t* b, uint32_t seed, int count, int mode, int speed, int top, int bottom,
-              const uint32_t* shades, int shade_count)
+void fx_stars(st_blob_t* b, uint32_t seed, int count, int mode, int speed, int top, int bottom, const uint32_t* shades,
+              int shade_count)
 {
     b->kind = ST_KIND_STARS;
     b->param[0] = (int16_t)count;
@@ -286,7 +286,7 @@ void sprite_table(st_blob_t* b, const uint8_t pic[16][16])
                     int x = g * 16 + bit - s;
                     if (x < 0 || x >= 16 || !pic[r][x])
                         continue;
-                    mask &= (uint16_t)~(0x8000u >> bit);
+                    mask &= (uint16_t) ~(0x8000u >> bit);
                     for (int p = 0; p < 4; p++)
                         if (pic[r][x] & (1 << p))
                             planes[p] |= (uint16_t)(0x8000u >> bit);
@@ -320,8 +320,8 @@ void ball_picture(uint8_t pic[16][16], int first, int n)
 void fx_sprites(st_blob_t* b, int count, int mode, int speed, int rx, int ry, int cx, int cy, int spread)
 {
     b->kind = ST_KIND_SPRITES;
-    int16_t p[] = {(int16_t)count, (int16_t)mode, (int16_t)speed, (int16_t)rx, (int16_t)ry,
-                   (int16_t)cx,    (int16_t)cy,   (int16_t)spread, FX_TOP, FX_BOTTOM};
+    int16_t p[] = {(int16_t)count, (int16_t)mode, (int16_t)speed,  (int16_t)rx, (int16_t)ry,
+                   (int16_t)cx,    (int16_t)cy,   (int16_t)spread, FX_TOP,      FX_BOTTOM};
     for (size_t k = 0; k < sizeof p / sizeof p[0]; k++)
         b->param[k] = p[k];
 }
@@ -483,7 +483,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         if (!make_common(b, i, &lk, "SIX FACES, THREE PLANES, FIFTY FRAMES A SECOND"))
             return false;
         static const uint32_t hues[3] = {0xFF4040, 0x40FF40, 0x4080FF};
-        fx_cube(b, 22, 1, 2, 1, 160, 114, hues);
+        fx_cube(b, 18, 1, 2, 1, 160, 114, hues);
         return true;
     }
     case 5: { // TUNNEL VISION: rings that fly past
@@ -600,8 +600,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         b->palette[4] = hexc(0x402050);
         b->palette[5] = hexc(0xE0E0E0);
         for (int line = 0; line < ST_RAST_ENTRIES; line++)
-            b->table_words[0].push_back(
-                (uint16_t)(line > horizon ? (int)lround(40000.0 / (line - horizon)) : 0));
+            b->table_words[0].push_back((uint16_t)(line > horizon ? (int)lround(40000.0 / (line - horizon)) : 0));
         return true;
     }
     case 10: { // SIXTEEN LANTERNS: lanterns that flicker
@@ -681,7 +680,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         static const uint32_t hues[2] = {0xFF8000, 0x202020};
         face_colours(b, hues, 2);
         b->palette[4] = hexc(0xFFC060);
-        fx_twist(b, 160, 76, 76, 150, 120, 12, 3, 2, 22, true);
+        fx_twist(b, 160, 84, 60, 150, 120, 12, 3, 2, 22, true);
         return true;
     }
     case 14: { // THE QUIET MACHINE: a slow steel cube
@@ -689,7 +688,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         if (!make_common(b, i, &lk, "THE LAST SCREEN BEFORE THE LONG BREAK"))
             return false;
         static const uint32_t hues[3] = {0xC0C0D0, 0x8090A0, 0xE0D0B0};
-        fx_cube(b, 18, 1, 1, 0, 160, 114, hues);
+        fx_cube(b, 16, 1, 1, 0, 160, 114, hues);
         return true;
     }
     default: { // BONUS DISK: thin bars behind a menu of sketches

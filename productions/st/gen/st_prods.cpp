@@ -99,8 +99,11 @@ std::vector<uint8_t> st_music_frames(const uint8_t* frames16, uint32_t count)
 
 // One tune per production; seeds, keys, tempos and styles differ so no two
 // screens sound alike. Loops of about half a minute keep the programs small.
-#define TUNE(seed, key, mode, hv, speed, swing, a, b, c, bass, bass_b, bass_inst, arp, arp_b, kit, lead, oct, sev) \
-    {"", "", seed, key, mode, hv, speed, swing, 30, 1, a, b, c, bass, bass_b, bass_inst, arp, arp_b, kit, lead, oct, sev, 0, 0}
+#define TUNE(seed, key, mode, hv, speed, swing, a, b, c, bass, bass_b, bass_inst, arp, arp_b, kit, lead, oct, sev)     \
+    {                                                                                                                  \
+        "", "", seed, key, mode, hv, speed, swing, 30, 1, a, b, c, bass, bass_b, bass_inst, arp, arp_b, kit, lead,     \
+            oct, sev, 0, 0                                                                                             \
+    }
 
 static const mus_piece_t st_tunes[ST_PROD_COUNT] = {
     TUNE(0x57C001, 9, MUS_MINOR, 1, 6, 0, "16741675", "67156745", "41634155", MUS_BASS_OCTAVES, MUS_BASS_PUMPING,
@@ -110,7 +113,8 @@ static const mus_piece_t st_tunes[ST_PROD_COUNT] = {
     TUNE(0x57C003, 2, MUS_DORIAN, 0, 7, 1, "14141414", "47474141", "15641545", MUS_BASS_LONG, MUS_BASS_SYNCOPATED,
          MUS_BASS_SQUARE, MUS_ARP_PAD, MUS_ARP_BROKEN, MUS_KIT_BALLAD, MUS_LEAD_SOFT, 0, 1),
     TUNE(0x57C004, 7, MUS_MIXOLYDIAN, 0, 6, 1, "11441174", "47174711", "55441177", MUS_BASS_WALKING,
-         MUS_BASS_SYNCOPATED, MUS_BASS_SQUARE, MUS_ARP_SYNCOPATED, MUS_ARP_EIGHTHS, MUS_KIT_BREAKS, MUS_LEAD_PLUCK, 0, 1),
+         MUS_BASS_SYNCOPATED, MUS_BASS_SQUARE, MUS_ARP_SYNCOPATED, MUS_ARP_EIGHTHS, MUS_KIT_BREAKS, MUS_LEAD_PLUCK, 0,
+         1),
     TUNE(0x57C005, 0, MUS_MAJOR, 0, 5, 0, "15641564", "46154515", "25362545", MUS_BASS_OCTAVES, MUS_BASS_PUMPING,
          MUS_BASS_BUZZ, MUS_ARP_CONTINUOUS, MUS_ARP_CONTINUOUS, MUS_KIT_DANCE, MUS_LEAD_SQUARE, 1, 0),
     TUNE(0x57C006, 11, MUS_MINOR, 1, 6, 0, "16471645", "46154655", "41634155", MUS_BASS_PUMPING, MUS_BASS_OFFBEAT,
