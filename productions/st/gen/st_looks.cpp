@@ -483,7 +483,19 @@ bool st_prod_blob(int i, st_blob_t* b)
         if (!make_common(b, i, &lk, "SIX FACES, THREE PLANES, FIFTY FRAMES A SECOND"))
             return false;
         static const uint32_t hues[3] = {0xFF4040, 0x40FF40, 0x4080FF};
-        fx_cube(b, 18, 1, 2, 1, 160, 114, hues);
+        fx_cube(b, 18, 1, 2, 1, 160, 104, hues);
+        // A chequered floor in front, below where the cube turns.
+        picture(b, 158, FX_BOTTOM);
+        for (int y = 0; y < b->picture.lines; y++) {
+            double z = 900.0 / (y + 6);
+            for (int x = 0; x < ST_W; x++) {
+                double u = (x - 160) * z / 60.0;
+                int check = ((int)floor(u / 8) + (int)floor(z / 8)) & 1;
+                image_set(&b->picture, x, y, check ? 3 : 5);
+            }
+        }
+        b->palette[3] = hexc(0x40C040);
+        b->palette[5] = hexc(0x104010);
         return true;
     }
     case 5: { // TUNNEL VISION: rings that fly past
