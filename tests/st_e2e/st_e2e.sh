@@ -8,7 +8,7 @@ set -euo pipefail
 
 shots=$1
 shift
-for tool in hatari xvfb-run xdotool import identify compare convert od; do
+for tool in hatari xvfb-run xdotool import identify convert od; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -75,17 +75,30 @@ for prg in "$@"; do
   [ "$peak" -ge 1000 ] || { echo "FAIL $name: silent (peak $peak)"; failed=1; }
 done
 
-# No two pictures alike: at least 5% of the pixels differ clearly.
-pics=("$shots"/*.small.png)
-for ((i = 0; i < ${#pics[@]}; i++)); do
-  for ((j = i + 1; j < ${#pics[@]}; j++)); do
-    diff=$(compare -metric AE -fuzz 8% "${pics[i]}" "${pics[j]}" null: 2>&1 || true)
-    diff=${diff%% *}
-    if [ "${diff%.*}" -lt 960 ]; then
-      echo "FAIL: $(basename "${pics[i]}") and $(basename "${pics[j]}") look alike ($diff pixels differ)"
-      failed=1
-    fi
-  done
-done
+# No two pictures alike: each as 40x30 colours, one line of numbers; two
+# pictures must differ clearly (a channel by more than 24 levels) in at
+# least 5% of those points. The closest pair differs in about 15%.
+for pic in "$shots"/*.small.png; do
+  printf '%s ' "$(basename "$pic" .small.png)"
+  convert "$pic" -resize '40x30!' -depth 8 rgb:- | od -An -v -t u1 | tr -s ' \n' '  '
+  echo
+done >"$shots/grey.txt"
+if ! awk '{ name[NR] = $1; for (i = 2; i <= NF; i++) v[NR, i] = $i; n[NR] = NF }
+     END {
+       bad = 0
+       for (a = 1; a <= NR; a++)
+         for (b = a + 1; b <= NR; b++) {
+           d = 0
+           for (i = 2; i + 2 <= n[a]; i += 3) {
+             far = 0
+             for (k = 0; k < 3; k++) { x = v[a, i + k] - v[b, i + k]; if (x > 24 || x < -24) far = 1 }
+             d += far
+           }
+           if (d < 60) { print "FAIL: " name[a] " and " name[b] " look alike (" d " of 1200 points differ)"; bad = 1 }
+         }
+       exit bad
+     }' "$shots/grey.txt"; then
+  failed=1
+fi
 awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "st e2e: %.1f s\n", b - a }'
 exit $failed
