@@ -23,7 +23,7 @@ packages=(
   # The productions: Debian's emulators that run them, the assemblers that
   # build them from source, mtools to read our floppy images independently,
   # shellcheck for the scripts.
-  dosbox hatari nasm binutils-m68k-linux-gnu mtools shellcheck
+  dosbox hatari nasm binutils-m68k-linux-gnu gcc-12-m68k-linux-gnu mtools shellcheck
 )
 
 missing=()
