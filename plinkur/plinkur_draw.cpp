@@ -49,8 +49,8 @@ static void plinkur_fill(uint32_t* screen, int32_t x0, int32_t y0, int32_t w, in
 
 // A shaded sphere of radius r (in pixels) lit from the upper left; glow adds
 // a soft halo of `halo` pixels.
-static void plinkur_sphere(uint32_t* screen, int32_t cx, int32_t cy, float r, uint32_t dark, uint32_t light,
-                           float halo, uint32_t halo_rgb)
+static void plinkur_sphere(uint32_t* screen, int32_t cx, int32_t cy, float r, uint32_t dark, uint32_t light, float halo,
+                           uint32_t halo_rgb)
 {
     const int32_t reach = (int32_t)(r + halo) + 2;
     for (int32_t y = -reach; y <= reach; ++y)
@@ -116,8 +116,8 @@ void plinkur_draw_text(uint32_t* screen, int32_t x, int32_t y, const char* text,
     }
 }
 
-static void plinkur_text_centre(uint32_t* screen, int32_t cx, int32_t y, const char* text, int32_t scale,
-                                uint32_t top, uint32_t bottom)
+static void plinkur_text_centre(uint32_t* screen, int32_t cx, int32_t y, const char* text, int32_t scale, uint32_t top,
+                                uint32_t bottom)
 {
     plinkur_draw_text(screen, cx - plinkur_text_width(text, scale) / 2, y, text, scale, top, bottom, 1);
 }
@@ -203,8 +203,8 @@ void plinkur_view_init(plinkur_view_t* view)
 
 // ---- A frame -------------------------------------------------------------------
 
-static void plinkur_draw_number(uint32_t* screen, int32_t cx, int32_t y, int32_t value, int32_t scale,
-                                uint32_t top, uint32_t bottom)
+static void plinkur_draw_number(uint32_t* screen, int32_t cx, int32_t y, int32_t value, int32_t scale, uint32_t top,
+                                uint32_t bottom)
 {
     char text[16];
     snprintf(text, sizeof text, "%d", (int)value);
@@ -323,7 +323,9 @@ static void plinkur_draw_over(const plinkur_view_t* view, const plinkur_game_t* 
                               uint32_t* screen)
 {
     plinkur_draw_box(screen, 12, 44, 296, 112, 0x40A0FF);
-    plinkur_text_centre(screen, 160, 54, texts->game_over, 3, 0xFFFFFF, 0x60A0FF);
+    // Large where it fits in the box, a size smaller where not ("SPELET \xC4R SLUT").
+    const int32_t scale = plinkur_text_width(texts->game_over, 3) <= 280 ? 3 : 2;
+    plinkur_text_centre(screen, 160, 54 + (3 - scale) * 4, texts->game_over, scale, 0xFFFFFF, 0x60A0FF);
     char line[64];
     snprintf(line, sizeof line, "%s: %d", texts->score, (int)game->score);
     plinkur_text_centre(screen, 160, 90, line, 2, 0xFFF0A0, 0xFF8020);

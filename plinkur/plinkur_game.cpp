@@ -155,8 +155,8 @@ static void plinkur_start_round(plinkur_game_t* game)
 static void plinkur_land(plinkur_game_t* game)
 {
     plinkur_ball_t* ball = &game->ball;
-    const int32_t slot = plinkur_clamp((ball->x / PLINKUR_ONE - PLINKUR_FIELD_LEFT) / PLINKUR_SLOT_WIDTH, 0,
-                                       PLINKUR_SLOTS - 1);
+    const int32_t slot =
+        plinkur_clamp((ball->x / PLINKUR_ONE - PLINKUR_FIELD_LEFT) / PLINKUR_SLOT_WIDTH, 0, PLINKUR_SLOTS - 1);
     ball->active = 0;
     game->last_slot = slot;
     game->last_points = plinkur_points[slot];

@@ -20,7 +20,7 @@ enum {
     PLINKUR_FLOOR = 192,
     PLINKUR_BALL_RADIUS = 4,
     PLINKUR_PEG_RADIUS = 3,
-    PLINKUR_DIVIDER_HALF = 1, // dividers are 2 pixels wide with a round cap
+    PLINKUR_DIVIDER_HALF = 1,   // dividers are 2 pixels wide with a round cap
     PLINKUR_PEG_WALL_INSET = 2, // the half-pegs on the walls
     PLINKUR_PEG_COUNT = 4 * 8 + 3 * 9,
     PLINKUR_BALLS = 8,
@@ -30,10 +30,10 @@ enum {
     PLINKUR_PEG_BOUNCE = 140, // rebound kept, of 256
     PLINKUR_WALL_BOUNCE = 160,
     PLINKUR_DIVIDER_BOUNCE = 128,
-    PLINKUR_TIP = 64,           // sideways offset given to a dead-centre hit
-    PLINKUR_DROPPER_SPEED = 512, // 2 pixels per frame while Left or Right is held
+    PLINKUR_TIP = 64,               // sideways offset given to a dead-centre hit
+    PLINKUR_DROPPER_SPEED = 512,    // 2 pixels per frame while Left or Right is held
     PLINKUR_BALL_FRAMES_MAX = 1800, // a ball still falling after 30 s counts as lost
-    PLINKUR_OVER_LOCK = 45,      // frames after a round's end before Space starts another
+    PLINKUR_OVER_LOCK = 45,         // frames after a round's end before Space starts another
     PLINKUR_MAX_SCORE = PLINKUR_BALLS * 100,
 };
 
@@ -72,9 +72,9 @@ typedef struct plinkur_ball_t {
 
 typedef struct plinkur_game_t {
     plinkur_mode_t mode;
-    int32_t frame;     // frames since the game record was made
+    int32_t frame;       // frames since the game record was made
     int32_t mode_frames; // frames in the current mode
-    int32_t dropper_x; // 1/256 pixel
+    int32_t dropper_x;   // 1/256 pixel
     plinkur_ball_t ball;
     int32_t balls_left;
     int32_t score;
@@ -83,10 +83,10 @@ typedef struct plinkur_game_t {
     int32_t last_slot; // -1 before the first landing
     int32_t last_points;
     int32_t landed[PLINKUR_SLOTS];
-    int32_t tips;   // dead-centre hits so far: even tips left, odd right
-    int32_t events; // PLINKUR_EV_* of the last step
-    int32_t peg_hit; // index of the last peg hit in the last step, or -1
-    int32_t peg_speed; // speed into that peg (1/256 pixel per step)
+    int32_t tips;                        // dead-centre hits so far: even tips left, odd right
+    int32_t events;                      // PLINKUR_EV_* of the last step
+    int32_t peg_hit;                     // index of the last peg hit in the last step, or -1
+    int32_t peg_speed;                   // speed into that peg (1/256 pixel per step)
     uint8_t peg_glow[PLINKUR_PEG_COUNT]; // frames of light left on each peg
 } plinkur_game_t;
 

@@ -43,7 +43,6 @@ void plinkur_output_present(host_t* host, const uint32_t* screen)
             for (int32_t x = 0; x < PLINKUR_OUT_W; ++x)
                 row[copy * PLINKUR_OUT_W + x] = row[x];
     }
-    crtsim_fixed_render(plinkur_crt, 0, plinkur_output_image, PLINKUR_OUT_W, PLINKUR_OUT_H, 0xFFFFFF, 0x000000,
-                        1.0f);
+    crtsim_fixed_render(plinkur_crt, 0, plinkur_output_image, PLINKUR_OUT_W, PLINKUR_OUT_H, 0xFFFFFF, 0x000000, 1.0f);
     host_present(host, nullptr, 0, 0, 0, 0);
 }

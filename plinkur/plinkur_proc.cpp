@@ -62,8 +62,8 @@ static void plinkur_react(plinkur_run_t* run, const plinkur_game_t* game)
         int32_t x, y;
         plinkur_peg_at(game->peg_hit, &x, &y);
         // Higher pegs ring higher.
-        plinkur_synth_post(&plinkur_synth, PLINKUR_SOUND_PEG, (PLINKUR_PEG_ROWS - 1) * 2 -
-                                                                  (y - PLINKUR_PEG_TOP) / PLINKUR_PEG_SPACING * 2);
+        plinkur_synth_post(&plinkur_synth, PLINKUR_SOUND_PEG,
+                           (PLINKUR_PEG_ROWS - 1) * 2 - (y - PLINKUR_PEG_TOP) / PLINKUR_PEG_SPACING * 2);
         run->last_peg_sound = game->frame;
     }
     if (ev & (PLINKUR_EV_WALL | PLINKUR_EV_DIVIDER))
@@ -102,8 +102,8 @@ int32_t plinkur_proc(host_t* host, void* user)
         run.best_path[0] = 0;
     plinkur_game_t game;
     plinkur_game_init(&game, run.best_path[0] ? plinkur_best_load(run.best_path) : 0);
-    host_logf(HOST_LOG_INFO, "Plinkur (%s), best score %d", texts == plinkur_texts(PLINKUR_SWEDISH) ? "Svenska" : "English",
-              (int)game.best);
+    host_logf(HOST_LOG_INFO, "Plinkur (%s), best score %d",
+              texts == plinkur_texts(PLINKUR_SWEDISH) ? "Svenska" : "English", (int)game.best);
     plinkur_view_init(&plinkur_view);
     plinkur_synth_init(&plinkur_synth);
     host_sound_open(host, 2205, plinkur_sound_callback, &plinkur_synth);

@@ -9,10 +9,10 @@ enum { PLINKUR_RATE = 44100, PLINKUR_TUNE_STEP = 5512 }; // sixteenths at 120 be
 
 // The tune: four bars in A minor, in sixteenths; 0 rests, the lead rings on.
 static const uint8_t plinkur_lead[64] = {
-    69, 0,  72, 0,  76, 0,  72, 0,  74, 76, 74, 72, 69, 0,  0,  0,  //
-    65, 0,  69, 0,  72, 0,  69, 0,  72, 74, 72, 69, 65, 0,  67, 0,  //
-    67, 0,  72, 0,  76, 0,  79, 0,  77, 76, 74, 72, 74, 0,  76, 0,  //
-    79, 0,  76, 0,  74, 0,  71, 0,  72, 71, 69, 68, 69, 0,  0,  0,  //
+    69, 0, 72, 0, 76, 0, 72, 0, 74, 76, 74, 72, 69, 0, 0,  0, //
+    65, 0, 69, 0, 72, 0, 69, 0, 72, 74, 72, 69, 65, 0, 67, 0, //
+    67, 0, 72, 0, 76, 0, 79, 0, 77, 76, 74, 72, 74, 0, 76, 0, //
+    79, 0, 76, 0, 74, 0, 71, 0, 72, 71, 69, 68, 69, 0, 0,  0, //
 };
 static const uint8_t plinkur_bass[16] = {45, 57, 45, 57, 41, 53, 41, 53, 48, 60, 48, 60, 43, 55, 40, 52};
 
@@ -172,11 +172,10 @@ void plinkur_synth_fill(plinkur_synth_t* synth, int16_t* frames, int32_t count)
         int32_t effects = 0;
         for (int32_t v = 0; v < PLINKUR_SFX_VOICES; ++v)
             effects += plinkur_voice_sample(synth, &synth->sfx[v]);
-        // The lead a little to the right, the bass a little to the left.
-        int32_t left = bass + lead * 3 / 4 + effects;
-        int32_t right = bass * 3 / 4 + lead + effects;
-        left = left > 32767 ? 32767 : left < -32768 ? -32768 : left;
-        right = right > 32767 ? 32767 : right < -32768 ? -32768 : right;
+        // The lead a little to the right, the bass a little to the left; 9/16
+        // keeps every voice at its loudest together (58200) from clipping.
+        const int32_t left = (bass + lead * 3 / 4 + effects) * 9 / 16;
+        const int32_t right = (bass * 3 / 4 + lead + effects) * 9 / 16;
         frames[2 * i] = (int16_t)left;
         frames[2 * i + 1] = (int16_t)right;
     }

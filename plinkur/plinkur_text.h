@@ -10,7 +10,7 @@ typedef enum plinkur_language_t {
 
 typedef struct plinkur_texts_t {
     const char* window_title;
-    const char* tagline;  // under the title
+    const char* tagline; // under the title
     const char* press_to_play;
     const char* controls;
     const char* leave;
