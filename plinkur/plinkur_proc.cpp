@@ -56,8 +56,11 @@ static void plinkur_react(plinkur_run_t* run, const plinkur_game_t* game)
         host_log(HOST_LOG_INFO, "Plinkur: round started");
         plinkur_synth_post(&plinkur_synth, PLINKUR_SOUND_START, 0);
     }
-    if (ev & PLINKUR_EV_DROP)
+    if (ev & PLINKUR_EV_DROP) {
+        host_logf(HOST_LOG_INFO, "Plinkur: ball %d dropped at %d", (int)(PLINKUR_BALLS - game->balls_left),
+                  (int)(game->dropper_x / PLINKUR_ONE));
         plinkur_synth_post(&plinkur_synth, PLINKUR_SOUND_DROP, 0);
+    }
     if ((ev & PLINKUR_EV_PEG) && game->peg_speed > 60 && game->frame - run->last_peg_sound >= 3) {
         int32_t x, y;
         plinkur_peg_at(game->peg_hit, &x, &y);
@@ -110,6 +113,7 @@ int32_t plinkur_proc(host_t* host, void* user)
 
     uint64_t drawing = 0;
     int32_t frames = 0;
+    const uint64_t begun = host_counter(host);
     while (host_yield(host)) {
         const uint32_t input = plinkur_read_input(host, &run);
         if (run.leave)
@@ -126,9 +130,12 @@ int32_t plinkur_proc(host_t* host, void* user)
     }
     // Closing the stream joins the mixing thread before the synth is left.
     host_sound_open(host, 0, nullptr, nullptr);
-    if (frames > 0)
-        host_logf(HOST_LOG_INFO, "Plinkur: %d frames, %.3f ms a frame for the game and its picture", (int)frames,
-                  (double)drawing * 1000.0 / (double)host_counter_frequency(host) / frames);
+    if (frames > 0) {
+        const double frequency = (double)host_counter_frequency(host);
+        host_logf(HOST_LOG_INFO, "Plinkur: %d frames in %.1f s, %.3f ms a frame for the game and its picture",
+                  (int)frames, (double)(host_counter(host) - begun) / frequency,
+                  (double)drawing * 1000.0 / frequency / frames);
+    }
     if (pacer)
         frame_pacer_destroy(pacer);
     plinkur_output_close();
