@@ -248,8 +248,16 @@ static void plinkur_draw_field(const plinkur_view_t* view, const plinkur_game_t*
         for (int32_t y = PLINKUR_DROP_Y + 6; y < PLINKUR_SLOT_TOP; y += 4)
             plinkur_blend(screen, dx, y, 0xFFFFFF, 60 + 30 * (((y + view->frame) >> 2) & 1));
     }
-    if (game->ball.active)
+    if (game->ball.active) {
+        // A fading streak where the ball just was.
+        for (int32_t i = view->trail_length - 1; i >= 1; --i) {
+            const int32_t alpha = 150 * (view->trail_length - i) / view->trail_length;
+            plinkur_blend(screen, view->trail_x[i], view->trail_y[i], 0xFFA040, alpha);
+            plinkur_blend(screen, view->trail_x[i] + 1, view->trail_y[i], 0xFF6020, alpha / 2);
+            plinkur_blend(screen, view->trail_x[i], view->trail_y[i] + 1, 0xFF6020, alpha / 2);
+        }
         plinkur_draw_ball(screen, game->ball.x / PLINKUR_ONE, game->ball.y / PLINKUR_ONE);
+    }
 }
 
 static void plinkur_draw_panels(plinkur_view_t* view, const plinkur_game_t* game, const plinkur_texts_t* texts,
@@ -346,6 +354,15 @@ void plinkur_draw(plinkur_view_t* view, const plinkur_game_t* game, const plinku
         view->popup_points = game->last_points;
     } else if (view->popup_frames > 0) {
         view->popup_frames -= 1;
+    }
+    if (game->ball.active) {
+        memmove(view->trail_x + 1, view->trail_x, sizeof view->trail_x - sizeof view->trail_x[0]);
+        memmove(view->trail_y + 1, view->trail_y, sizeof view->trail_y - sizeof view->trail_y[0]);
+        view->trail_x[0] = game->ball.x / PLINKUR_ONE;
+        view->trail_y[0] = game->ball.y / PLINKUR_ONE;
+        view->trail_length += view->trail_length < PLINKUR_TRAIL;
+    } else {
+        view->trail_length = 0;
     }
     if (view->shown_score < game->score)
         view->shown_score += (game->score - view->shown_score + 7) / 8;

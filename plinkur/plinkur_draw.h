@@ -7,7 +7,7 @@
 #include "plinkur/plinkur_game.h"
 #include "plinkur/plinkur_text.h"
 
-enum { PLINKUR_WIDTH = 320, PLINKUR_HEIGHT = 200, PLINKUR_POPUP_FRAMES = 50 };
+enum { PLINKUR_WIDTH = 320, PLINKUR_HEIGHT = 200, PLINKUR_POPUP_FRAMES = 50, PLINKUR_TRAIL = 10 };
 
 // What the pictures remember between frames (the game has no need of it).
 typedef struct plinkur_view_t {
@@ -15,7 +15,9 @@ typedef struct plinkur_view_t {
     int32_t frame;
     int32_t popup_frames; // frames left of the "+points" over the last slot
     int32_t popup_slot, popup_points;
-    int32_t shown_score; // counts up to the score
+    int32_t shown_score;                                    // counts up to the score
+    int32_t trail_x[PLINKUR_TRAIL], trail_y[PLINKUR_TRAIL]; // the falling ball's last places, in pixels
+    int32_t trail_length;
 } plinkur_view_t;
 
 void plinkur_view_init(plinkur_view_t* view);
