@@ -48,7 +48,6 @@ static void plinkur_voice_play(plinkur_voice_t* v, uint32_t step, int32_t level,
 static void plinkur_voice_arpeggio(plinkur_synth_t* synth, plinkur_voice_t* v, int32_t note, int32_t a, int32_t b,
                                    int32_t c, int32_t length)
 {
-    (void)synth;
     v->arp[0] = a;
     v->arp[1] = b;
     v->arp[2] = c;

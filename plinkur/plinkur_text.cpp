@@ -38,10 +38,19 @@ const plinkur_texts_t* plinkur_texts(plinkur_language_t language)
     return language == PLINKUR_SWEDISH ? &plinkur_swedish : &plinkur_english;
 }
 
+static const char* const plinkur_texts_t::*const plinkur_text_fields[] = {
+    &plinkur_texts_t::window_title, &plinkur_texts_t::tagline,  &plinkur_texts_t::press_to_play,
+    &plinkur_texts_t::controls,     &plinkur_texts_t::leave,    &plinkur_texts_t::beat_best,
+    &plinkur_texts_t::score,        &plinkur_texts_t::best,     &plinkur_texts_t::balls,
+    &plinkur_texts_t::game_over,    &plinkur_texts_t::new_best, &plinkur_texts_t::play_again,
+    &plinkur_texts_t::points,
+};
+static_assert(sizeof plinkur_text_fields / sizeof plinkur_text_fields[0] == PLINKUR_TEXT_COUNT,
+              "every text of the table is listed");
+
 const char* plinkur_text_at(const plinkur_texts_t* texts, int32_t index)
 {
     if (index < 0 || index >= PLINKUR_TEXT_COUNT)
         return nullptr;
-    const char* const* all = &texts->window_title;
-    return all[index];
+    return texts->*plinkur_text_fields[index];
 }
