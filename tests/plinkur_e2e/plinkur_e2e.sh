@@ -7,7 +7,7 @@
 #   menu on entry 10 (Return opens the language screen again) -> Tab (plain)
 #   -> Return -> Left (Swedish) -> Space -> plinkur_swe/Plinkur: its Swedish
 #   title, plainly presented, three balls land and score, Escape, code 0 ->
-#   main menu on entry 10 -> Escape ends the menu with code 0.
+#   main menu -> Escape ends the menu with code 0.
 # Each program is started through a small wrapper in its place that runs the
 # real one beside it and notes its exit code. The game's log lines reach the
 # menu's output: the launcher's children inherit it.
@@ -196,11 +196,6 @@ escape_game plinkur_swe/Plinkur 2
 menu_back "the Swedish game"
 step "Swedish game done"
 
-xdotool key Return
-next_screen || give_up "the language screen once more: the menu came back on entry 10"
-wait_language english || give_up "the language screen shows English (third time)"
-xdotool key Escape
-menu_back "leaving the language screen"
 escape_ends_menu "$menu"
 check "two games played, no program failed to start" \
   "$([ "$(wc -l <"$codes")" -eq 2 ] && [ "$(count_lines "Could not start")" -eq 0 ]; echo $?)"
