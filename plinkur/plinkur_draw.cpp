@@ -243,10 +243,14 @@ static void plinkur_draw_field(const plinkur_view_t* view, const plinkur_game_t*
     plinkur_fill(screen, dx - 5, 15, 11, 1, 0x606880, 256);
     const int32_t ready = game->mode == PLINKUR_MODE_PLAY && !game->ball.active && game->balls_left > 0;
     if (ready) {
-        plinkur_draw_ball(screen, dx, PLINKUR_DROP_Y);
-        // A faint guide straight down.
-        for (int32_t y = PLINKUR_DROP_Y + 6; y < PLINKUR_SLOT_TOP; y += 4)
-            plinkur_blend(screen, dx, y, 0xFFFFFF, 60 + 30 * (((y + view->frame) >> 2) & 1));
+        // The ball swings on a thread under the carriage; a faint guide
+        // runs straight down from it.
+        const int32_t bx = plinkur_hanging_x(game) / PLINKUR_ONE;
+        for (int32_t y = 16; y < PLINKUR_DROP_Y - 3; ++y)
+            plinkur_blend(screen, dx + (bx - dx) * (y - 16) / (PLINKUR_DROP_Y - 16), y, 0xC0C8E0, 160);
+        plinkur_draw_ball(screen, bx, PLINKUR_DROP_Y);
+        for (int32_t y = PLINKUR_DROP_Y + 7; y < PLINKUR_SLOT_TOP; y += 4)
+            plinkur_blend(screen, bx, y, 0xFFFFFF, 60 + 30 * (((y + view->frame) >> 2) & 1));
     }
     if (game->ball.active) {
         // A fading streak where the ball just was.

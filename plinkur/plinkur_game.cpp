@@ -5,6 +5,11 @@
 // The edges pay best: they are the hardest to reach from the middle.
 static const int32_t plinkur_points[PLINKUR_SLOTS] = {100, 20, 50, 10, 10, 50, 20, 100};
 
+static int32_t plinkur_clamp(int32_t v, int32_t lo, int32_t hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
 int32_t plinkur_slot_points(int32_t slot)
 {
     return slot >= 0 && slot < PLINKUR_SLOTS ? plinkur_points[slot] : 0;
@@ -92,6 +97,12 @@ int32_t plinkur_bounce_round(plinkur_game_t* game, plinkur_ball_t* ball, int32_t
         ball->vx += (int32_t)(push * dx / d);
         ball->vy += (int32_t)(push * dy / d);
     }
+    // On the upper half, gravity pulls the ball round toward the side it
+    // leans to; near the top that pull is less than one unit and would be
+    // cut to nothing, leaving a ball balanced on a peg for ever. One unit
+    // each touch keeps it rolling off.
+    if (dy < 0)
+        ball->vx += dx > 0 ? 1 : dx < 0 ? -1 : 0;
     return 1;
 }
 
@@ -133,9 +144,19 @@ int32_t plinkur_bounce_dividers(plinkur_game_t* game, plinkur_ball_t* ball)
     return 0;
 }
 
-static int32_t plinkur_clamp(int32_t v, int32_t lo, int32_t hi)
+int32_t plinkur_swing(int32_t frame)
 {
-    return v < lo ? lo : v > hi ? hi : v;
+    // A triangle wave: no sine, so no floating point in the rules.
+    const int32_t half = PLINKUR_SWING_PERIOD / 2, quarter = PLINKUR_SWING_PERIOD / 4;
+    const int32_t p = ((frame % PLINKUR_SWING_PERIOD) + PLINKUR_SWING_PERIOD) % PLINKUR_SWING_PERIOD;
+    return (p < half ? p - quarter : half + quarter - p) * PLINKUR_SWING_STEP;
+}
+
+int32_t plinkur_hanging_x(const plinkur_game_t* game)
+{
+    return plinkur_clamp(game->dropper_x + plinkur_swing(game->frame),
+                         (PLINKUR_FIELD_LEFT + PLINKUR_BALL_RADIUS + 1) * PLINKUR_ONE,
+                         (PLINKUR_FIELD_RIGHT - PLINKUR_BALL_RADIUS - 1) * PLINKUR_ONE);
 }
 
 static void plinkur_start_round(plinkur_game_t* game)
@@ -246,7 +267,7 @@ void plinkur_game_step(plinkur_game_t* game, uint32_t input)
 
     if ((input & PLINKUR_IN_DROP) && !game->ball.active && game->balls_left > 0) {
         game->ball.active = 1;
-        game->ball.x = game->dropper_x;
+        game->ball.x = plinkur_hanging_x(game);
         game->ball.y = PLINKUR_DROP_Y * PLINKUR_ONE;
         game->ball.vx = 0;
         game->ball.vy = 0;

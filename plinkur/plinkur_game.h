@@ -34,6 +34,8 @@ enum {
     PLINKUR_DROPPER_SPEED = 512,    // 2 pixels per frame while Left or Right is held
     PLINKUR_BALL_FRAMES_MAX = 1800, // a ball still falling after 30 s counts as lost
     PLINKUR_OVER_LOCK = 45,         // frames after a round's end before Space starts another
+    PLINKUR_SWING_PERIOD = 96,      // frames of one swing of the hanging ball
+    PLINKUR_SWING_STEP = 32,        // its offset changes by this much a frame: up to 3 pixels either way
     PLINKUR_MAX_SCORE = PLINKUR_BALLS * 100,
 };
 
@@ -94,6 +96,12 @@ typedef struct plinkur_game_t {
 void plinkur_game_init(plinkur_game_t* game, int32_t best);
 // One frame: reads `input`, moves the dropper and the ball, scores.
 void plinkur_game_step(plinkur_game_t* game, uint32_t input);
+
+// Where the hanging ball is, 1/256 pixel: it swings under the dropper, so
+// when Space is pressed matters as well as where.
+int32_t plinkur_hanging_x(const plinkur_game_t* game);
+// Its offset from the dropper on a given frame.
+int32_t plinkur_swing(int32_t frame);
 
 // Points of a slot (0..PLINKUR_SLOTS-1); 0 outside.
 int32_t plinkur_slot_points(int32_t slot);

@@ -42,6 +42,9 @@ static uint32_t plinkur_read_input(host_t* host, plinkur_run_t* run)
         else if (key == HOST_KEY_ESCAPE && down)
             run->leave = 1;
     }
+    // A key let go while another window had the keyboard sends no release.
+    if (!host->active)
+        run->left_held = run->right_held = 0;
     if (run->left_held)
         input |= PLINKUR_IN_LEFT;
     if (run->right_held)
@@ -58,7 +61,7 @@ static void plinkur_react(plinkur_run_t* run, const plinkur_game_t* game)
     }
     if (ev & PLINKUR_EV_DROP) {
         host_logf(HOST_LOG_INFO, "Plinkur: ball %d dropped at %d", (int)(PLINKUR_BALLS - game->balls_left),
-                  (int)(game->dropper_x / PLINKUR_ONE));
+                  (int)(game->ball.x / PLINKUR_ONE));
         plinkur_synth_post(&plinkur_synth, PLINKUR_SOUND_DROP, 0);
     }
     if ((ev & PLINKUR_EV_PEG) && game->peg_speed > 60 && game->frame - run->last_peg_sound >= 3) {

@@ -38,16 +38,17 @@ TEST(PlinkurPhysics, BouncesOffRoundObstacles)
         // tip), |d| = isqrt(64^2 + 1700^2) = 1701; out to -64 x 1792 / 1701 =
         // -67 and -1700 x 1792 / 1701 = -1790; speed into the peg
         // 300 x -1700 / 1701 = -299, push 299 x 396 / 256 = 462, so vx gains
-        // 462 x -64 / 1701 = -17 and vy 462 x -1700 / 1701 = -461.
+        // 462 x -64 / 1701 = -17 and vy 462 x -1700 / 1701 = -461; one more
+        // unit of roll toward the side it leans to: vx -18.
         {"peg top, dead centre", 160, 63, 3, 140, 160 * 256, 63 * 256 - 1700, 0, 300, 1, 160 * 256 - 67,
-         63 * 256 - 1790, -17, -161, 1},
+         63 * 256 - 1790, -18, -161, 1},
         // Straight into the peg's left side: out to the full reach, the
         // speed turned round with 140 of 256 kept (push 200 x 396 / 256 = 309).
         {"peg side", 100, 80, 3, 140, 100 * 256 - 1700, 80 * 256, 200, 0, 1, 100 * 256 - 1792, 80 * 256, -109, 0, 0},
         // Onto the upper left shoulder at 3-4-5: |d| = 1500, into = -320,
-        // push 495: vx -297, vy 400 - 396 = 4: it leaves sideways.
+        // push 495: vx -297 - 1 (roll), vy 400 - 396 = 4: it leaves sideways.
         {"peg shoulder", 100, 80, 3, 140, 100 * 256 - 900, 80 * 256 - 1200, 0, 400, 1, 100 * 256 - 1075,
-         80 * 256 - 1433, -297, 4, 0},
+         80 * 256 - 1433, -298, 4, 0},
         // Overlapping below the peg but already moving away: only moved out.
         {"peg underside, moving away", 100, 80, 3, 140, 100 * 256, 80 * 256 + 1000, 0, 300, 1, 100 * 256,
          80 * 256 + 1792, 0, 300, 0},
@@ -55,9 +56,10 @@ TEST(PlinkurPhysics, BouncesOffRoundObstacles)
         {"just out of reach", 100, 80, 3, 140, 100 * 256 - 1792, 80 * 256, 200, 0, 0, 100 * 256 - 1792, 80 * 256, 200,
          0, 0},
         // A divider's cap at 3-4-5 on its right: |d| = 1000, out to 768 and
-        // -1024; into -200, push 200 x 384 / 256 = 300: vx 180, vy 10.
+        // -1024; into -200, push 200 x 384 / 256 = 300: vx 180 + 1 (roll),
+        // vy 10.
         {"divider cap", 136, 164, 1, 128, 136 * 256 + 600, 164 * 256 - 800, 0, 250, 1, 136 * 256 + 768,
-         164 * 256 - 1024, 180, 10, 0},
+         164 * 256 - 1024, 181, 10, 0},
     };
     for (const bounce_case& c : cases) {
         plinkur_game_t game;
@@ -81,7 +83,7 @@ TEST(PlinkurPhysics, DeadCentreHitsTakeTurnsLeftAndRight)
         plinkur_ball_t ball = ball_at(160 * 256, 63 * 256 - 1700, 0, 300);
         plinkur_bounce_round(&game, &ball, 160, 63, 3, 140);
         EXPECT_EQ(ball.x - 160 * 256, side[i]) << "hit " << i;
-        EXPECT_EQ(ball.vx, side[i] < 0 ? -17 : 17) << "hit " << i;
+        EXPECT_EQ(ball.vx, side[i] < 0 ? -18 : 18) << "hit " << i;
     }
 }
 
@@ -166,7 +168,7 @@ TEST(PlinkurPhysics, LandingScoresTheSlotUnderTheBall)
     }
 }
 
-// Every place the dropper can stand, in whole and half pixels: the ball
+// Every place the dropper can stand, in eighths of a pixel: the ball
 // stays inside the field, never goes faster than the limit, and lands in a
 // slot well before it would count as lost.
 TEST(PlinkurPhysics, EveryDropLandsInsideTheField)
@@ -174,7 +176,7 @@ TEST(PlinkurPhysics, EveryDropLandsInsideTheField)
     const int32_t lo = (PLINKUR_FIELD_LEFT + PLINKUR_BALL_RADIUS + 1) * 256;
     const int32_t hi = (PLINKUR_FIELD_RIGHT - PLINKUR_BALL_RADIUS - 1) * 256;
     int32_t slots_reached = 0, longest = 0;
-    for (int32_t x = lo; x <= hi; x += 128) {
+    for (int32_t x = lo; x <= hi; x += 32) {
         plinkur_game_t game = game_in_play();
         game.dropper_x = x;
         plinkur_game_step(&game, PLINKUR_IN_DROP);
@@ -258,6 +260,27 @@ TEST(PlinkurRules, ARound)
     EXPECT_EQ(game.mode, PLINKUR_MODE_PLAY);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.balls_left, PLINKUR_BALLS);
+}
+
+TEST(PlinkurRules, TheHangingBallSwings)
+{
+    // A triangle over 96 frames, 32 units a frame, from 24 x 32 = 768 left
+    // to 768 right and back.
+    const int32_t frames[] = {0, 24, 48, 72, 95, 96, -1, 12};
+    const int32_t offsets[] = {-768, 0, 768, 0, -736, -768, -736, -384};
+    for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i)
+        EXPECT_EQ(plinkur_swing(frames[i]), offsets[i]) << "frame " << frames[i];
+
+    // The ball leaves from where it hangs, and never from beyond a wall.
+    plinkur_game_t game = game_in_play();
+    game.frame = 47; // the drop's step is frame 48: 768 to the right
+    plinkur_game_step(&game, PLINKUR_IN_DROP);
+    EXPECT_EQ(game.ball.x, 160 * 256 + 768);
+    game = game_in_play();
+    game.dropper_x = (PLINKUR_FIELD_RIGHT - PLINKUR_BALL_RADIUS - 1) * 256;
+    game.frame = 47;
+    plinkur_game_step(&game, PLINKUR_IN_DROP);
+    EXPECT_EQ(game.ball.x, (PLINKUR_FIELD_RIGHT - PLINKUR_BALL_RADIUS - 1) * 256);
 }
 
 TEST(PlinkurRules, TheDropperStaysOverTheField)

@@ -79,9 +79,9 @@ TEST(PlinkurReplay, TheRecordedGameEndsTheSameEveryTime)
     // The figures of this recording, on every machine and both platforms.
     EXPECT_EQ(first.mode, PLINKUR_MODE_OVER);
     EXPECT_EQ(first.landings, PLINKUR_BALLS);
-    EXPECT_EQ(first.score, 290); // 10 + 10 + 20 + 50 + 50 + 50 + 50 + 50
-    EXPECT_EQ(first.path, 4083115774u);
-    EXPECT_EQ(first.slots, (std::vector<int32_t> {3, 3, 6, 2, 5, 2, 2, 5}));
+    EXPECT_EQ(first.score, 250); // 50 + 20 + 20 + 10 + 20 + 10 + 20 + 100
+    EXPECT_EQ(first.path, 4078399233u);
+    EXPECT_EQ(first.slots, (std::vector<int32_t> {2, 1, 6, 4, 6, 3, 1, 7}));
     EXPECT_EQ(first.best, first.score);
     for (int32_t run = 0; run < 3; ++run) {
         const replay_result again = replay(0);

@@ -160,7 +160,7 @@ step "English CRT build up"
 xdotool key space
 wait_line "Plinkur: round started" 1 30 || give_up "Space starts a round (English)"
 xdotool key space
-wait_line "Plinkur: ball 1 dropped at 160" 1 30 || give_up "Space drops a ball (English)"
+wait_line "Plinkur: ball 1 dropped at" 1 30 || give_up "Space drops a ball (English)"
 wait_frames 2 30
 shot "$shots/game_english_play.png"
 escape_game plinkur_eng/PlinkurCRT 1
