@@ -296,7 +296,8 @@ static void plinkur_draw_popup(const plinkur_view_t* view, const plinkur_texts_t
     x = x + plinkur_text_width(text, 2) > PLINKUR_FIELD_RIGHT ? PLINKUR_FIELD_RIGHT - plinkur_text_width(text, 2) : x;
     plinkur_draw_text(screen, x, PLINKUR_SLOT_TOP - 24 - rise, text, 2, 0xFFFFFF, c, 1);
     if (view->popup_points >= 50)
-        plinkur_text_centre(screen, 160, PLINKUR_SLOT_TOP - 34 - rise, texts->points, 1, 0xFFFFFF, c);
+        plinkur_text_centre(screen, x + plinkur_text_width(text, 2) / 2, PLINKUR_SLOT_TOP - 34 - rise, texts->points, 1,
+                            0xFFFFFF, c);
 }
 
 // A dark box with a bright rim, for the title and the end of a round.
