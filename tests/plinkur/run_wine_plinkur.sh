@@ -34,19 +34,27 @@ echo "== plinkur_tests.exe"
 (cd "$work" && "$wine" "$bin/plinkur_tests.exe" --gtest_brief=1 2>&1) | tr -d '\r' | grep -v '^Running main'
 check "plinkur_tests.exe (the replay's figures as on Linux)" "${PIPESTATUS[0]}"
 
+# A screenshot, true once the screen is lit (mean level 10 of 255 or more).
+shot_lit() { # file
+  import -window root "$1" 2>/dev/null &&
+    [ "$(convert "$1" -format '%[fx:int(255*mean)]' info: 2>/dev/null || echo 0)" -ge 10 ]
+}
+
 # Runs one program from its own folder until it logs `line`, after pressing
 # the keys; screenshots on the way; Escape; the exit code. Arguments: the
 # program relative to the tree, a name for the files, the line to wait for.
 play() {
   local program=$1 name=$2 line=$3 folder pid
   folder="$anthology/$(dirname "$program")"
+  : >"$work/$name.raw"
   ( cd "$folder" && "$wine" "$(basename "$program")" >"$work/$name.raw" 2>/dev/null; echo $? >"$work/$name.code" ) &
   pid=$!
   lines() { tr -d '\r' <"$work/$name.raw"; }
   has() { lines | grep -q "$1"; }
   wait_for 120 has '^Plinkur (' || { check "$program starts" 1; return; }
-  sleep 3
-  import -window root "$shots/${name}_title.png"
+  # The first frames can take seconds through the television on a busy
+  # machine: the title is shot once the screen is lit.
+  wait_for 120 shot_lit "$shots/${name}_title.png" || check "$program shows its title" 1
   focus_window --onlyvisible --name '^Plinkur$'
   xdotool key space
   wait_for 30 has '^Plinkur: round started' || check "Space starts a round ($program)" 1

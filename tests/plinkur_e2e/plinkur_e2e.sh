@@ -84,10 +84,10 @@ wait_language() { # english|swedish
 # The game: its own window, titled "Plinkur", takes the keyboard.
 game_up() { # language line, e.g. "Plinkur (English)"
   started=$((started + 1))
-  wait_line "Application started" "$started" 60 || return 1
-  wait_line "$1" 1 30 || return 1
+  wait_line "Application started" "$started" 120 || return 1
+  wait_line "$1" 1 60 || return 1
   for _ in $(seq 1 100); do focus_name '^Plinkur$' && break; sleep 0.1; done
-  wait_frames 5 60
+  wait_frames 5 120
 }
 # What presents the game: the television frame reaches the top of the screen;
 # the plain presenter leaves black bands above and below 640 x 400.
