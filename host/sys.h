@@ -126,3 +126,10 @@ int32_t sys_queue_count(sys_queue_t* queue);
 // The high-resolution monotonic counter and its ticks per second.
 uint64_t sys_counter(void);
 uint64_t sys_counter_frequency(void);
+
+// ---- Files -------------------------------------------------------------------
+
+// Moves the file `from` over `to`, replacing a file already there in one step
+// (a reader sees the old file or the new one, never a part). Returns 1, or 0
+// when the system refuses.
+int32_t sys_file_replace(const char* from, const char* to);

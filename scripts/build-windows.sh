@@ -2,7 +2,8 @@
 # Cross-builds the Windows programs (32-bit x86, mingw-w64, static runtime)
 # into build/windows. The programs land in the install tree
 # build/windows/anthology (menu.exe, its data/ folder, the demo builds under
-# 15th_anniversary/), the host sample and test programs in build/windows/bin;
+# 15th_anniversary/, the Plinkur builds under plinkur_eng/ and plinkur_swe/),
+# the host sample and test programs in build/windows/bin;
 # no DLL travels with them. Extra arguments name the targets to build
 # (default: the programs and the Windows test programs).
 # MORVANE_WINDOWS_ARCH=x86_64 builds the same sources as 64-bit programs into
@@ -37,7 +38,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(host_sample win32_tests menu Morvane2002 Morvane2002CRT)
+  targets=(host_sample win32_tests menu Morvane2002 Morvane2002CRT plinkur_programs plinkur_tests)
 fi
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 

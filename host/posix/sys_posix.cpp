@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -365,4 +366,11 @@ uint64_t sys_counter(void)
 uint64_t sys_counter_frequency(void)
 {
     return 1000000000u;
+}
+
+// ---- Files ---------------------------------------------------------------------
+
+int32_t sys_file_replace(const char* from, const char* to)
+{
+    return rename(from, to) == 0;
 }

@@ -308,3 +308,11 @@ uint64_t sys_counter_frequency(void)
     QueryPerformanceFrequency(&frequency);
     return (uint64_t)frequency.QuadPart;
 }
+
+// ---- Files -------------------------------------------------------------------
+
+// The C library's rename refuses to replace an existing file here.
+int32_t sys_file_replace(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}

@@ -115,10 +115,12 @@ TEST(StData, EffectTablesFitTheEngine)
             EXPECT_LT(b.text[k], 59);
         // Nothing of the picture or logo reaches the scroller's lines.
         EXPECT_LE(b.logo.first_line + b.logo.lines, 182);
-        if (b.picture.lines)
+        if (b.picture.lines) {
             EXPECT_LE(b.picture.first_line + b.picture.lines, 182);
-        if (!b.palanim.empty())
+        }
+        if (!b.palanim.empty()) {
             EXPECT_EQ(b.palanim.size() % ST_PALANIM_COLOURS, 0u);
+        }
         switch (b.kind) {
         case ST_KIND_SPRITES:
             EXPECT_EQ(b.table_words[0].size(), 16u * 16 * 2 * 6) << "16 shifts of 16 rows of two groups";

@@ -1,5 +1,5 @@
 // The ST production engine: one screen of a production, drawn at the
-// hardware level. The generator (productions/st/st_gen_*.cpp) writes the
+// hardware level. The generator (productions/st/gen/) writes the
 // production's data as one blob that starts with a prod_header_t; the
 // engine draws its logo, picture and scroller, runs the effect that the
 // header names and plays the tune from the vertical blank.

@@ -32,7 +32,7 @@ static inline void plot(u8* screen, u16* list, u16* n, int x, int y, int colour)
 {
     u16 off = (u16)(line_offset[y] + ((x >> 4) << 3));
     u16* g = (u16*)(screen + off);
-    u16 bit = (u16)(0x8000u >> (x & 15));
+    u16 bit = (u16)(0xC000u >> (x & 15)); // two pixels wide, one at a group's end
     if (colour & 1)
         g[0] |= bit;
     if (colour & 2)

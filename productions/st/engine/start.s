@@ -29,6 +29,26 @@ _start:
         clr.w   (a0)+
         bra.s   1b
 2:
+        | What we change, kept for the way back to a TOS desktop.
+        move.l  0x10,saved_vectors
+        move.l  0x70,saved_vectors+4
+        move.l  0x120,saved_vectors+8
+        lea     saved_mfp,a0
+        move.b  0xfffffa07,(a0)+
+        move.b  0xfffffa09,(a0)+
+        move.b  0xfffffa13,(a0)+
+        move.b  0xfffffa15,(a0)+
+        move.b  0xfffffa17,(a0)+
+        move.b  0xfffffa03,(a0)+
+        move.b  0xffff8201,(a0)+
+        move.b  0xffff8203,(a0)+
+        move.b  0xffff8260,(a0)+
+        lea     0xffff8240,a1
+        lea     saved_palette,a0
+        moveq   #15,d0
+4:      move.w  (a1)+,(a0)+
+        dbra    d0,4b
+
         | Illegal instructions (a NatFeats call without NatFeats) are
         | stepped over and remembered.
         move.l  #illegal_isr,0x10
@@ -202,7 +222,27 @@ eng_exit:
         subq.l  #4,sp
         .word   0x7301
         lea     12(sp),sp
-1:      clr.w   -(sp)
+1:      | Without NatFeats a TOS takes over again: give back what we took.
+        lea     saved_mfp,a0
+        move.b  (a0)+,0xfffffa07
+        move.b  (a0)+,0xfffffa09
+        move.b  (a0)+,0xfffffa13
+        move.b  (a0)+,0xfffffa15
+        move.b  (a0)+,0xfffffa17
+        move.b  (a0)+,0xfffffa03
+        move.b  (a0)+,0xffff8201
+        move.b  (a0)+,0xffff8203
+        move.b  (a0)+,0xffff8260
+        lea     0xffff8240,a1
+        lea     saved_palette,a0
+        moveq   #15,d0
+3:      move.w  (a0)+,(a1)+
+        dbra    d0,3b
+        move.l  saved_vectors,0x10
+        move.l  saved_vectors+4,0x70
+        move.l  saved_vectors+8,0x120
+        move.w  #0x2300,sr
+        clr.w   -(sp)
         trap    #1
 2:      bra.s   2b
 
@@ -223,5 +263,8 @@ eng_mus_loop:   .space 4
 nf_stderr_id:   .space 4
 nf_exit_id:     .space 4
 nf_missing:     .space 2
+saved_vectors:  .space 12
+saved_palette:  .space 32
+saved_mfp:      .space 10
         .space  4096
 stack_top:

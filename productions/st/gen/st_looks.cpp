@@ -118,8 +118,10 @@ int make_logo(st_blob_t* b, const st_prod_t* p)
 void make_raster(st_blob_t* b, const look_t* lk, int logo_rows)
 {
     for (int i = 0; i < ST_RAST_ENTRIES; i++) {
-        float t = (float)i / (float)(ST_RAST_ENTRIES - 1);
-        uint16_t c0 = mix_hex(lk->back_top, lk->back_bottom, t);
+        // The backdrop gradient fills the effect's band; logo and scroller
+        // stand on black.
+        float t = (float)(i - FX_TOP) / (float)(FX_BOTTOM - FX_TOP);
+        uint16_t c0 = i < FX_TOP || i > FX_BOTTOM ? 0 : mix_hex(lk->back_top, lk->back_bottom, t);
         uint16_t c1 = hexc(lk->scroll_a);
         int ly = i - LOGO_TOP;
         if (ly >= 0 && ly < logo_rows + 2) {
@@ -442,11 +444,11 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 1: { // INTO THE VOID: a flight through the stars
-        look_t lk = {0x000000, 0x000018, 0xFFFFFF, 0x8040FF, 0xFFFFFF, 0xFFFFFF, 0x8080FF, 0x202020};
-        if (!make_common(b, i, &lk, "NINETY STARS AND NOT ONE OF THEM STANDS STILL"))
+        look_t lk = {0x000000, 0x000060, 0xFFFFFF, 0x8040FF, 0xFFFFFF, 0xFFFFFF, 0x8080FF, 0x202020};
+        if (!make_common(b, i, &lk, "A HUNDRED AND TWENTY-EIGHT STARS, NONE STANDS STILL"))
             return false;
-        static const uint32_t shades[6] = {0xFFFFFF, 0xE0E0FF, 0xB0B0E0, 0x8080C0, 0x6060A0, 0x404080};
-        fx_stars(b, 0x70D, 96, 0, 3, FX_TOP, FX_BOTTOM, shades, 6);
+        static const uint32_t shades[6] = {0xFFFFFF, 0xFFFFFF, 0xE0E0FF, 0xC0C0FF, 0xA0A0E0, 0x8080C0};
+        fx_stars(b, 0x70D, 128, 0, 3, FX_TOP, FX_BOTTOM, shades, 6);
         return true;
     }
     case 2: { // LIQUID MINDS: plasma by palette
@@ -466,7 +468,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 3: { // SPIN DOCTORS: a spinning ring of sprites
-        look_t lk = {0x200000, 0x000020, 0xFFFFFF, 0xFF8000, 0xFFFF80, 0xFFFFFF, 0xFF8040, 0x100000};
+        look_t lk = {0x600020, 0x000060, 0xFFFFFF, 0xFF8000, 0xFFFF80, 0xFFFFFF, 0xFF8040, 0x100000};
         if (!make_common(b, i, &lk, "TEN BALLS ON A TURNING RING"))
             return false;
         uint8_t pic[16][16];
@@ -479,7 +481,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 4: { // POLYGON PARADE: a filled, lit cube
-        look_t lk = {0x000000, 0x002000, 0xFFFFFF, 0x40FF40, 0xE0FFE0, 0xFFFFFF, 0x40FF40, 0x001000};
+        look_t lk = {0x000020, 0x006000, 0xFFFFFF, 0x40FF40, 0xE0FFE0, 0xFFFFFF, 0x40FF40, 0x001000};
         if (!make_common(b, i, &lk, "SIX FACES, THREE PLANES, FIFTY FRAMES A SECOND"))
             return false;
         static const uint32_t hues[3] = {0xFF4040, 0x40FF40, 0x4080FF};
@@ -527,7 +529,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 6: { // THE TWIST
-        look_t lk = {0x102000, 0x001020, 0xFFFFFF, 0xFFD000, 0xFFFFC0, 0xFFFFFF, 0xFFD040, 0x101000};
+        look_t lk = {0x004080, 0x000010, 0xFFFFFF, 0xFFD000, 0xFFFFC0, 0xFFFFFF, 0xFFD040, 0x101000};
         if (!make_common(b, i, &lk, "ONE BAR, THIRTY-TWO TURNS, ALL THE WAY DOWN"))
             return false;
         static const uint32_t hues[4] = {0xFFD000, 0x00C0FF, 0xFF4080, 0x60FF60};
@@ -551,7 +553,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 8: { // RUST AND ROSES: roses on a Lissajous chain
-        look_t lk = {0x301000, 0x100000, 0xFFE0C0, 0xC04000, 0xFFC080, 0xFFC0C0, 0xC04020, 0x000000};
+        look_t lk = {0x602000, 0x100000, 0xFFE0C0, 0xC04000, 0xFFC080, 0xFFC0C0, 0xC04020, 0x000000};
         if (!make_common(b, i, &lk, "A ROSE FOR EVERY READER OF THE NORTHWIND"))
             return false;
         uint8_t pic[16][16] = {};
@@ -573,7 +575,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 9: { // THE COPPER MILE: a road at sunset
-        look_t lk = {0x200040, 0xFF6000, 0xFFFFFF, 0xFFA000, 0xFFFFC0, 0xFFFFFF, 0xFFA040, 0x200000};
+        look_t lk = {0x200040, 0xFFE000, 0xFFFFFF, 0xFFA000, 0xFFFFC0, 0xFFFFFF, 0xFFA040, 0x200000};
         if (!make_common(b, i, &lk, "FOUND ON A BACKUP, STILL GOING STRONG"))
             return false;
         b->kind = ST_KIND_ROAD;
@@ -616,7 +618,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 10: { // SIXTEEN LANTERNS: lanterns that flicker
-        look_t lk = {0x000010, 0x100008, 0xFFFFFF, 0xFFA000, 0xFFFFC0, 0xFFFFFF, 0xFFC040, 0x000000};
+        look_t lk = {0x000040, 0x200010, 0xFFFFFF, 0xFFA000, 0xFFFFC0, 0xFFFFFF, 0xFFC040, 0x000000};
         if (!make_common(b, i, &lk, "SIXTEEN LANTERNS FOR OUR FIRST GUEST SCREEN"))
             return false;
         picture(b, 60, 172);
@@ -652,7 +654,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 11: { // ORBITAL PICNIC: planets on their orbits
-        look_t lk = {0x000008, 0x080020, 0xFFFFFF, 0x40FF80, 0xE0FFE0, 0xFFFFFF, 0x80FF80, 0x000000};
+        look_t lk = {0x000000, 0x200060, 0xFFFFFF, 0x40FF80, 0xE0FFE0, 0xFFFFFF, 0x80FF80, 0x000000};
         if (!make_common(b, i, &lk, "SANDWICHES IN ORBIT AT THE GLOWBYTE PARTY"))
             return false;
         uint8_t pic[16][16];
@@ -664,10 +666,10 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 12: { // MIDNIGHT FERRY: stars over the sea, a ferry crossing
-        look_t lk = {0x000000, 0x000030, 0xC0C0FF, 0x4040A0, 0xFFFFFF, 0xC0C0FF, 0x6060C0, 0x000000};
+        look_t lk = {0x000000, 0x000080, 0xC0C0FF, 0x4040A0, 0xFFFFFF, 0xC0C0FF, 0x6060C0, 0x000000};
         if (!make_common(b, i, &lk, "STILL UNFINISHED, STILL AFLOAT"))
             return false;
-        static const uint32_t shades[3] = {0xFFFFFF, 0xA0A0C0, 0x505080};
+        static const uint32_t shades[3] = {0xFFFFFF, 0xC0C0E0, 0x8080A0};
         fx_stars(b, 0xFE221, 70, 1, 4, FX_TOP, 120, shades, 3);
         picture(b, 120, FX_BOTTOM);
         for (int y = 0; y < b->picture.lines; y++)
@@ -686,7 +688,7 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 13: { // PAPER TIGERS: two striped twisters
-        look_t lk = {0x201000, 0x000000, 0xFFFFFF, 0xFF8000, 0xFFE0A0, 0xFFFFFF, 0xFF8000, 0x000000};
+        look_t lk = {0x603000, 0x000000, 0xFFFFFF, 0xFF8000, 0xFFE0A0, 0xFFFFFF, 0xFF8000, 0x000000};
         if (!make_common(b, i, &lk, "STRIPES FOR THE BLUE ARC CREW"))
             return false;
         static const uint32_t hues[2] = {0xFF8000, 0x202020};
@@ -696,11 +698,11 @@ bool st_prod_blob(int i, st_blob_t* b)
         return true;
     }
     case 14: { // THE QUIET MACHINE: a slow steel cube
-        look_t lk = {0x101018, 0x303040, 0xFFFFFF, 0x808090, 0xE0E0F0, 0xC0C0C0, 0x606070, 0x000000};
+        look_t lk = {0x202030, 0x707080, 0xFFFFFF, 0x808090, 0xE0E0F0, 0xC0C0C0, 0x606070, 0x000000};
         if (!make_common(b, i, &lk, "THE LAST SCREEN BEFORE THE LONG BREAK"))
             return false;
-        static const uint32_t hues[3] = {0xC0C0D0, 0x8090A0, 0xE0D0B0};
-        fx_cube(b, 16, 1, 1, 0, 160, 114, hues);
+        static const uint32_t hues[3] = {0xF0F0FF, 0x506080, 0xB09060};
+        fx_cube(b, 15, 2, 1, 1, 160, 114, hues);
         return true;
     }
     default: { // BONUS DISK: thin bars behind a menu of sketches
