@@ -135,7 +135,7 @@ screen_up 3 || fail "the menu comes back after the plain COPPER CRUISE"
 keys Right Right Right Right Right Right Right Return
 screen_up 4 || fail "the More screen starts"
 wait_frames 120 120
-walk_to_item 21 || fail "walking to RUST AND ROSES"
+walk_to_item 21 || { fail "walking to RUST AND ROSES"; shot "$shots/more_walk_failed.png"; }
 shot "$shots/more_at_item.png"
 xdotool key space
 production_runs rustroses_plain "steem\\\\Steem32D3D.exe" 2 RUSTROSE.PRG rgb 3
