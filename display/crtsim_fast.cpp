@@ -1,7 +1,7 @@
 #include "display/crtsim_fast.h"
 
 static const GLenum crtsim_static_units[CRTSIM_STATIC_TEXTURE_COUNT] = {GL_TEXTURE0 + 3, GL_TEXTURE0 + 4,
-                                                                       GL_TEXTURE0 + 5};
+                                                                        GL_TEXTURE0 + 5};
 
 static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint program, const char* blur_sampler)
 {
@@ -29,8 +29,7 @@ static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint progra
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)
 {
     crtsim_fast_t* fast = &core->fast;
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program,
-                                                   &fast->soft_blur_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
     for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
         *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
         if (!*programs[i])
@@ -62,8 +61,7 @@ void crtsim_fast_destroy(crtsim_core_t* core)
         gl->DeleteFramebuffers(1, &fast->static_framebuffer);
         fast->static_framebuffer = 0;
     }
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program,
-                                                   &fast->soft_blur_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
     for (GLuint* p : programs)
         if (*p) {
             gl->DeleteProgram(*p);
@@ -124,8 +122,8 @@ void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t w, int32_t h)
                      core->scratch_framebuffer, dx, 0.0f);
     crtsim_fast_blur(core, fast->soft_blur_program, &fast->soft_blur_uniforms, core->scratch_texture,
                      core->picture_framebuffer, 0.0f, dy);
-    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->picture_texture,
-                     core->scratch_framebuffer, dx, 0.0f);
+    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->picture_texture, core->scratch_framebuffer,
+                     dx, 0.0f);
     crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->scratch_texture, core->blur_framebuffer,
                      0.0f, dy);
     core->gl.BindTexture(GL_TEXTURE_2D, 0);
@@ -240,6 +238,7 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
         gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
     }
     gl->Uniform2f(u->static_size, vw, vh);
+    gl->Uniform1f(u->time, 0.0f);
     gl->Uniform2f(u->resolution, pass->resolution_x, pass->resolution_y);
     gl->Uniform3f(u->modulate, crtsim_fast_channel(pass->modulate, 16), crtsim_fast_channel(pass->modulate, 8),
                   crtsim_fast_channel(pass->modulate, 0));
