@@ -177,9 +177,10 @@
     "}\n"                                                                                                              \
     "\n"
 
-// The per-frame program's steps over the static textures. The noise is
-// written exactly as tube() has it (the driver fuses multiply-adds by how
-// often a product is used, and the hash magnifies the last bit).
+// The per-frame program's steps over the static textures. At time 0 the
+// three noise values of tube() are one; its seed is still written as tube()
+// has it, seed + time: the driver fuses and reorders multiplies by how the
+// products are used, and the hash magnifies the last bit.
 #define CRTSIM_GLSL_FAST_STEPS                                                                                         \
     "uniform sampler2D static0;\n"                                                                                     \
     "uniform sampler2D static1;\n"                                                                                     \
@@ -205,8 +206,7 @@
     "    col = clamp(1.3 * col + 0.75 * c2 + 1.25 * c2 * c2 * col, 0.0, 10.0);\n"                                      \
     "    col = filmic(col * gain);\n"                                                                                  \
     "    vec2 seed = curved_uv * resolution;\n"                                                                        \
-    "    col = col - 0.015 * pow(vec3(rand(seed + time), rand(seed + 2.0 * time), rand(seed + 3.0 * time)),\n"         \
-    "                            vec3(1.5));\n"                                                                        \
+    "    col = col - 0.015 * pow(rand(seed + time), 1.5);\n"                                                           \
     "    return cover.a * max(col, 0.0) + cover.rgb;\n"                                                                \
     "}\n"                                                                                                              \
     "\n"

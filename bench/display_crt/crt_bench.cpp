@@ -5,6 +5,7 @@
 // (core.straight, the reference), 1 the quick path the programs use.
 // crt_ratios.sh runs them interleaved and prints reference / quick.
 #include <stdint.h>
+#include <time.h>
 
 #include <vector>
 
@@ -30,6 +31,21 @@ std::vector<uint8_t> test_card(int w, int h)
             p[3] = 255;
         }
     return px;
+}
+
+// CPU time of the whole process (llvmpipe's rendering threads included), in
+// milliseconds: steadier than wall time on a machine shared with other work.
+double process_cpu_ms(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1000000.0;
+}
+
+void count_cpu(benchmark::State& state, double start_ms)
+{
+    state.counters["cpu_ms"] =
+        benchmark::Counter((process_cpu_ms() - start_ms) / (double)state.iterations(), benchmark::Counter::kDefaults);
 }
 
 bool open_window(benchmark::State& state)
@@ -64,10 +80,12 @@ void BM_crtsim_render(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         crtsim_render(crt, 0, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
     gl_test_api()->Finish();
+    const double start = process_cpu_ms();
     for (auto _ : state) {
         crtsim_render(crt, 0, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
         gl_test_api()->Finish();
     }
+    count_cpu(state, start);
     crtsim_destroy(crt);
     gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
@@ -100,10 +118,12 @@ void BM_crtsim_fixed_render(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
     gl_test_api()->Finish();
+    const double start = process_cpu_ms();
     for (auto _ : state) {
         crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
         gl_test_api()->Finish();
     }
+    count_cpu(state, start);
     crtsim_fixed_destroy(crt);
     gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the CRT render benchmarks under Xvfb, the reference (straightforward)
 # and the quick way interleaved and repeated, and prints the median time of
-# each and their ratio per emulator and size. Absolute times drift with
+# each and their ratio per emulator and size: wall time per frame, and the
+# CPU time of all the process's threads per frame (llvmpipe renders on its
+# own threads), which other work on the machine disturbs less. Absolute times drift with
 # whatever else the machine runs; the ratio from one run is the figure.
 #   bench/display_crt/crt_ratios.sh build/rel/bin/crt_bench [repetitions]
 # LP_NUM_THREADS (llvmpipe's rendering threads) passes through.
@@ -24,10 +26,13 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     args = [a for a in b["run_name"].split("/")[1:] if re.fullmatch(r"\d+", a)]
     name = b["run_name"].split("/")[0].replace("BM_", "")
     key = (name, "/".join(args[:-1]))
-    medians.setdefault(key, {})[args[-1]] = b["real_time"]
+    medians.setdefault(key, {})[args[-1]] = (b["real_time"], b.get("cpu_ms", 0.0))
 
-print("%-22s %-18s %12s %12s %8s" % ("emulator", "size", "reference", "quick", "ratio"))
+print("%-20s %-17s %11s %11s %6s   %12s %12s %6s" % ("emulator", "size", "reference", "quick", "ratio",
+                                                     "ref cpu", "quick cpu", "ratio"))
 for (name, size), way in sorted(medians.items()):
     if "0" in way and "1" in way:
-        print("%-22s %-18s %9.2f ms %9.2f ms %7.2fx" % (name, size, way["0"], way["1"], way["0"] / way["1"]))
+        (rw, rc), (qw, qc) = way["0"], way["1"]
+        print("%-20s %-17s %8.2f ms %8.2f ms %5.2fx   %9.2f ms %9.2f ms %5.2fx" % (
+            name, size, rw, qw, rw / qw, rc, qc, rc / qc if qc else 0.0))
 PY
