@@ -39,9 +39,8 @@ static inline std::vector<uint8_t> crt_compare_read(int w, int h)
 
 // render(quick, frame) draws one frame through the quick (true) or the
 // straightforward (false) emulator into a vw x vh viewport.
-static inline crt_compare_t
-crt_compare_run(int vw, int vh, const std::vector<crt_compare_frame_t>& frames,
-                const std::function<void(bool, const crt_compare_frame_t&)>& render)
+static inline crt_compare_t crt_compare_run(int vw, int vh, const std::vector<crt_compare_frame_t>& frames,
+                                            const std::function<void(bool, const crt_compare_frame_t&)>& render)
 {
     gl_test_api()->Viewport(0, 0, vw, vh);
     crt_compare_t result = {0, 0.0};
