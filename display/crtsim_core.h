@@ -16,7 +16,7 @@ enum { CRTSIM_STATIC_TEXTURE_COUNT = 3 };
 // Uniform locations of one program, looked up once after linking; -1 where
 // the program has no such uniform.
 typedef struct crtsim_uniforms_t {
-    GLint blur, source, tex0, tex1, modulate_scalar;
+    GLint blur, source, tex0, tex1;
     GLint backbuffer, blurbuffer, frametexture, use_frame, time, resolution, modulate;
     GLint static_texture[CRTSIM_STATIC_TEXTURE_COUNT];
     GLint static_size;
@@ -117,11 +117,13 @@ void crtsim_core_bind(crtsim_core_t* core, GLenum unit, GLuint texture, GLint fi
 // Clamping to a transparent border, as the window pass leaves its inputs.
 void crtsim_core_clamp_to_border(crtsim_core_t* core);
 
-// The nine passes at buffer size: targets (reallocated when the size
-// changes), upload, afterglow and blurs. Stores the caller's viewport in
+// The passes at buffer size: targets (reallocated when the size changes),
+// upload, afterglow and blurs; the nine straightforward ones with
+// core->straight, else the quick path's (crtsim_fast.h). Stores the caller's viewport in
 // viewport[4] and restores it before returning.
 void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                   int32_t height, GLint viewport[4]);
 // The crt program over the tube rectangle in the default framebuffer, on a
-// cleared window; viewport is the one the offscreen passes saved.
+// cleared window; viewport is the one the offscreen passes saved. At time 0
+// and without core->straight it reads the quick path's static textures.
 void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4]);

@@ -11,14 +11,13 @@ static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint progra
     u.source = gl->GetUniformLocation(program, blur_sampler);
     u.tex0 = gl->GetUniformLocation(program, "tex0");
     u.tex1 = gl->GetUniformLocation(program, "tex1");
-    u.modulate_scalar = gl->GetUniformLocation(program, "modulate");
     u.backbuffer = gl->GetUniformLocation(program, "backbuffer");
     u.blurbuffer = gl->GetUniformLocation(program, "blurbuffer");
     u.frametexture = gl->GetUniformLocation(program, "frametexture");
     u.use_frame = gl->GetUniformLocation(program, "use_frame");
     u.time = gl->GetUniformLocation(program, "time");
     u.resolution = gl->GetUniformLocation(program, "resolution");
-    u.modulate = u.modulate_scalar;
+    u.modulate = gl->GetUniformLocation(program, "modulate");
     u.static_texture[0] = gl->GetUniformLocation(program, "static0");
     u.static_texture[1] = gl->GetUniformLocation(program, "static1");
     u.static_texture[2] = gl->GetUniformLocation(program, "static2");
@@ -32,8 +31,12 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
     for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
         *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
-        if (!*programs[i])
-            return false;
+        if (!*programs[i]) {
+            // A driver that rejects them still has the straightforward way.
+            crtsim_fast_destroy(core);
+            core->straight = 1;
+            return true;
+        }
     }
     fast->static_uniforms = crtsim_fast_uniforms(core, fast->static_program, sources->blur_sampler);
     fast->crt_uniforms = crtsim_fast_uniforms(core, fast->crt_program, sources->blur_sampler);
@@ -91,7 +94,7 @@ static void crtsim_fast_keep_brighter(crtsim_core_t* core, GLuint program, const
     gl->UseProgram(program);
     gl->Uniform1i(u->tex0, 0);
     gl->Uniform1i(u->tex1, 1);
-    gl->Uniform1f(u->modulate_scalar, 1.0f);
+    gl->Uniform1f(u->modulate, 1.0f);
     crtsim_core_bind(core, GL_TEXTURE1, tex1, GL_NEAREST);
     crtsim_core_bind(core, GL_TEXTURE0, tex0, GL_NEAREST);
     gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);

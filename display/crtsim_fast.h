@@ -8,8 +8,9 @@
 #include "display/crtsim_core.h"
 
 // Builds the quick path's programs and static framebuffer and looks up the
-// uniforms of all programs; false when a program does not build (the core's
-// destroy releases whatever was made).
+// uniforms of all programs. When the driver rejects one of the programs it
+// sets core->straight instead; false only when a texture or framebuffer name
+// could not be made (the core's destroy releases whatever was).
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources);
 void crtsim_fast_destroy(crtsim_core_t* core);
 

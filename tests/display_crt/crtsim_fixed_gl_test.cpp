@@ -202,7 +202,7 @@ TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
     }
     std::vector<crt_compare_frame_t> screens;
     for (const char* shot : {"language.png", "not_dead_yet.png"})
-        ASSERT_TRUE(crt_compare_screenshot(screens, shot, 420, 300, 3)) << shot;
+        ASSERT_TRUE(crt_compare_screenshot(screens, shot, 420, 300, 2)) << shot;
 
     float width_scale = 1.0f;
     auto render = [&](bool quick, const crt_compare_frame_t& f) {

@@ -266,7 +266,7 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
     const std::vector<crt_compare_frame_t> cards = crt_compare_cards(420, 300, 2);
     std::vector<crt_compare_frame_t> menu;
     for (const char* shot : {"main_menu.png", "intro.png", "more.png", "hexfall.png"})
-        ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 3)) << shot;
+        ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 2)) << shot;
     const std::vector<crt_compare_frame_t> more = crt_compare_cards(420, 283, 1);
 
     auto render = [&](bool quick, const crt_compare_frame_t& f) {
