@@ -19,24 +19,29 @@
     "#define FRAG_COLOR gl_FragColor\n"                                                                                \
     "#define BLUR_SOURCE texture\n"
 
-// This tube's sampling (gamma and gain) and bend, the steps both tubes take,
-// then the grey frame over it and the fade over everything.
-static const char crtsim_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
-    "vec3 tsample(sampler2D samp, vec2 tc) {\n"
-    "    vec3 s = texture2D(samp, vec2(tc.x, 1.0 - tc.y)).rgb;\n"
-    "    return pow(abs(s), vec3(2.2)) * 1.25;\n"
-    "}\n"
-    "vec2 curve(vec2 p) {\n"
-    "    p = (p - 0.5) * 2.0;\n"
-    "    p = p * vec2(1.049, 1.042);\n"
-    "    p = p - vec2(-0.008, 0.008);\n"
-    "    float ay = abs(p.y) / 5.0;\n"
-    "    p.x = p.x * (1.0 + ay * ay);\n"
-    "    float ax = abs(p.x) / 4.0;\n"
-    "    p.y = p.y * (1.0 + ax * ax);\n"
-    "    return p / 2.0 + 0.5;\n"
-    "}\n"
-    "\n" CRTSIM_GLSL_CRT_STEPS "void main() {\n"
+// This tube's sampling (gamma and gain) and bend.
+#define CRTSIM_TUBE_FUNCTIONS                                                                                          \
+    "vec3 tsample(sampler2D samp, vec2 tc) {\n"                                                                        \
+    "    vec3 s = texture2D(samp, vec2(tc.x, 1.0 - tc.y)).rgb;\n"                                                      \
+    "    return pow(abs(s), vec3(2.2)) * 1.25;\n"                                                                      \
+    "}\n"                                                                                                              \
+    "vec2 curve(vec2 p) {\n"                                                                                           \
+    "    p = (p - 0.5) * 2.0;\n"                                                                                       \
+    "    p = p * vec2(1.049, 1.042);\n"                                                                                \
+    "    p = p - vec2(-0.008, 0.008);\n"                                                                               \
+    "    float ay = abs(p.y) / 5.0;\n"                                                                                 \
+    "    p.x = p.x * (1.0 + ay * ay);\n"                                                                               \
+    "    float ax = abs(p.x) / 4.0;\n"                                                                                 \
+    "    p.y = p.y * (1.0 + ax * ax);\n"                                                                               \
+    "    return p / 2.0 + 0.5;\n"                                                                                      \
+    "}\n"                                                                                                              \
+    "\n"
+
+// The steps both tubes take, then the grey frame over it and the fade over
+// everything.
+static const char crtsim_crt_source[] =
+    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS
+    "void main() {\n"
     "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
     "    float x = wobble(curved_uv, gl_FragCoord.y / 1.5);\n"
     "    vec3 col = picture(curved_uv, x, vec2(0.0009, 0.0009), vec2(0.0, -0.0011), vec2(-0.0015, 0.0));\n"
@@ -51,6 +56,37 @@ static const char crtsim_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNI
     "    gl_FragColor = vec4(col, 1.0) * vec4(modulate, 1.0);\n"
     "}\n";
 
+// What the window pass works out from the window position alone (see
+// crtsim_glsl.h), and the window pass over it.
+static const char crtsim_static_source[] =
+    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_STATIC_STEPS
+    "void main() {\n"
+    "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
+    "    float x = wobble(curved_uv, gl_FragCoord.y / 1.5);\n"
+    "    vec2 r, g, b;\n"
+    "    ghost_offsets(x, curved_uv, vec3(0.85), r, g, b);\n"
+    "    vec4 f = texture2D(frametexture, vec2(0.962 * uv.x + 0.019, 0.964 * uv.y + 0.013));\n"
+    "    f.rgb = 0.5 * f.rgb + 0.25;\n"
+    "    float fv = clamp(512.0 * uv.x * uv.y * (1.0 - uv.x) * (1.0 - uv.y), 0.2, 0.8);\n"
+    "    float cover = f.a * f.a * use_frame;\n"
+    "    gl_FragData[0] = vec4(x, r, g.x);\n"
+    "    gl_FragData[1] = vec4(g.y, b, tube_gain(curved_uv, 6.0 * time));\n"
+    "    gl_FragData[2] = vec4(pow(abs(f.rgb), vec3(1.4)) * fv * cover, (1.0 - cover) * tube_flicker(curved_uv));\n"
+    "}\n";
+
+static const char crtsim_fast_crt_source[] =
+    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS
+    "void main() {\n"
+    "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
+    "    vec2 spot = gl_FragCoord.xy / static_size;\n"
+    "    vec4 s0 = texture2D(static0, spot);\n"
+    "    vec4 s1 = texture2D(static1, spot);\n"
+    "    vec3 col = picture(curved_uv, s0.x, vec2(0.0009, 0.0009), vec2(0.0, -0.0011), vec2(-0.0015, 0.0));\n"
+    "    col = fast_ghosts(col, curved_uv, s0.yz, vec2(s0.w, s1.x), s1.yz, 0.15);\n"
+    "    col = fast_tube(col, curved_uv, s1.w, texture2D(static2, spot));\n"
+    "    gl_FragColor = vec4(col, 1.0) * vec4(modulate, 1.0);\n"
+    "}\n";
+
 static const crtsim_program_sources_t crtsim_sources = {
     CRTSIM_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -61,6 +97,11 @@ static const crtsim_program_sources_t crtsim_sources = {
         CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_COPY,
     },
     "texture",
+    {
+        crtsim_static_source,
+        crtsim_fast_crt_source,
+        CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
+    },
 };
 
 crtsim_t* crtsim_create(void)

@@ -1,7 +1,8 @@
 #pragma once
 // CRT emulator: afterglow, ghosting, curvature, scanlines, shadow mask, tone
 // map, noise, flicker and a television-frame overlay, as nine small
-// render-to-texture passes at the buffer's size and one pass over the window.
+// render-to-texture passes at the buffer's size and one pass over the window
+// (drawn the same, with less work, by the quick path of crtsim_fast.h).
 // Owned by the screen that uses it; needs the host's GL context current.
 #include <stdint.h>
 #include "display/crtsim_core.h"

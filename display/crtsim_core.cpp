@@ -1,5 +1,7 @@
 #include "display/crtsim_core.h"
 
+#include "display/crtsim_fast.h"
+
 static float crtsim_channel(uint32_t colour, int shift)
 {
     return (float)((colour >> shift) & 0xFFu) / 255.0f;
@@ -21,7 +23,7 @@ static GLuint crtsim_compile_stage(crtsim_core_t* core, GLenum stage, const char
     return shader;
 }
 
-static GLuint crtsim_build_program(crtsim_core_t* core, const char* vertex_source, const char* fragment_source)
+GLuint crtsim_core_build_program(crtsim_core_t* core, const char* vertex_source, const char* fragment_source)
 {
     GLuint vertex = crtsim_compile_stage(core, GL_VERTEX_SHADER, vertex_source);
     if (!vertex)
@@ -54,6 +56,7 @@ static GLuint crtsim_build_program(crtsim_core_t* core, const char* vertex_sourc
 void crtsim_core_destroy(crtsim_core_t* core)
 {
     crtsim_gl_t* gl = &core->gl;
+    crtsim_fast_destroy(core);
     GLuint* textures[] = {&core->picture_texture, &core->persistence_texture, &core->blur_texture,
                           &core->scratch_texture, &core->frame_texture,       &core->source_texture};
     GLuint* framebuffers[] = {&core->picture_framebuffer, &core->persistence_framebuffer, &core->blur_framebuffer,
@@ -96,7 +99,7 @@ static bool crtsim_core_build(crtsim_core_t* core, const crtsim_program_sources_
     GLuint* programs[] = {&core->crt_program, &core->blur_program, &core->persist_program, &core->glow_program,
                           &core->copy_program};
     for (int i = 0; i < CRTSIM_PROGRAM_COUNT; ++i) {
-        *programs[i] = crtsim_build_program(core, sources->vertex, sources->fragment[i]);
+        *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fragment[i]);
         if (!*programs[i])
             return false;
     }
@@ -126,6 +129,8 @@ static bool crtsim_core_build(crtsim_core_t* core, const crtsim_program_sources_
 
     gl->GenBuffers(1, &core->vertex_buffer);
     crtsim_point_attribute(core);
+    if (!crtsim_fast_create(core, sources))
+        return false;
     return core->picture_texture && core->persistence_texture && core->blur_texture && core->scratch_texture &&
            core->frame_texture && core->source_texture && core->picture_framebuffer && core->persistence_framebuffer &&
            core->blur_framebuffer && core->scratch_framebuffer && core->vertex_buffer;
@@ -146,6 +151,7 @@ void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_
 {
     if (!pixels || width < 1 || height < 1) {
         core->use_frame = 0.0f;
+        core->frame_serial++;
         return;
     }
     core->gl.ActiveTexture(GL_TEXTURE2);
@@ -153,23 +159,39 @@ void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_
     core->gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     core->gl.ActiveTexture(GL_TEXTURE0);
     core->use_frame = 1.0f;
+    core->frame_serial++;
 }
 
 // Writes the four vertices and points attribute 0 at them again: the plain
 // presenter shares attribute 0 and may have moved it to its own buffer.
-static void crtsim_write_quad(crtsim_core_t* core, const float vertices[16])
+void crtsim_core_write_quad(crtsim_core_t* core, const float vertices[16])
 {
     core->gl.BindBuffer(GL_ARRAY_BUFFER, core->vertex_buffer);
     core->gl.BufferData(GL_ARRAY_BUFFER, 64, vertices, GL_STATIC_DRAW);
     crtsim_point_attribute(core);
 }
 
-static void crtsim_bind_linear(crtsim_core_t* core, GLenum unit, GLuint texture)
+void crtsim_core_bind(crtsim_core_t* core, GLenum unit, GLuint texture, GLint filter)
 {
     core->gl.ActiveTexture(unit);
     core->gl.BindTexture(GL_TEXTURE_2D, texture);
-    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+static void crtsim_bind_linear(crtsim_core_t* core, GLenum unit, GLuint texture)
+{
+    crtsim_core_bind(core, unit, texture, GL_LINEAR);
+}
+
+// These parameters stay on the texture objects, so later blurs of the
+// picture also fade to black at its edges.
+void crtsim_core_clamp_to_border(crtsim_core_t* core)
+{
+    static const GLfloat border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    core->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    core->gl.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
 }
 
 static void crtsim_blur(crtsim_core_t* core, const char* sampler, GLuint source, GLuint destination, float scale,
@@ -239,7 +261,7 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
     }
 
     static const float full_target[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
-    crtsim_write_quad(core, full_target);
+    crtsim_core_write_quad(core, full_target);
 
     gl->ActiveTexture(GL_TEXTURE0);
     gl->BindTexture(GL_TEXTURE_2D, core->source_texture);
@@ -247,6 +269,12 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
     gl->BindTexture(GL_TEXTURE_2D, 0);
 
     gl->Viewport(0, 0, w, h);
+    if (!core->straight) {
+        crtsim_fast_offscreen_passes(core, w, h);
+        gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl->Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        return;
+    }
 
     crtsim_blur(core, blur_sampler, core->persistence_texture, core->blur_framebuffer, 1.0f, w, h);
     crtsim_two_input_pass(core, core->persist_program, core->picture_framebuffer, core->source_texture,
@@ -277,6 +305,8 @@ static float crtsim_time_seconds(uint64_t time_us)
 void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
 {
     crtsim_gl_t* gl = &core->gl;
+    if (!core->straight && pass->time_us == 0 && crtsim_fast_final_pass(core, pass, viewport))
+        return;
     float vw = (float)viewport[2];
     float vh = (float)viewport[3];
     float x0 = pass->rect.x0 / vw * 2.0f - 1.0f;
@@ -284,7 +314,7 @@ void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     float x1 = pass->rect.x1 / vw * 2.0f - 1.0f;
     float y1 = pass->rect.y1 / vh * 2.0f - 1.0f;
     const float screen[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
-    crtsim_write_quad(core, screen);
+    crtsim_core_write_quad(core, screen);
 
     gl->ClearColor(crtsim_channel(pass->clear_colour, 16), crtsim_channel(pass->clear_colour, 8),
                    crtsim_channel(pass->clear_colour, 0), 1.0f);
@@ -301,16 +331,11 @@ void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     gl->Uniform3f(gl->GetUniformLocation(program, "modulate"), crtsim_channel(pass->modulate, 16),
                   crtsim_channel(pass->modulate, 8), crtsim_channel(pass->modulate, 0));
 
-    // Clamping to a transparent border stays on these textures, so later
-    // blurs of the picture also fade to black at its edges.
-    static const GLfloat border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const GLenum units[3] = {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2};
     const GLuint textures[3] = {core->picture_texture, core->blur_texture, core->frame_texture};
     for (int i = 0; i < 3; ++i) {
         crtsim_bind_linear(core, units[i], textures[i]);
-        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        gl->TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        crtsim_core_clamp_to_border(core);
     }
     gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
     gl->ActiveTexture(GL_TEXTURE0);

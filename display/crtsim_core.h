@@ -6,6 +6,43 @@
 #include <stdint.h>
 #include "display/crtsim_gl.h"
 
+// Window-pixel rectangle (origin bottom left) of the tube picture.
+typedef struct crtsim_rect_t {
+    float x0, y0, x1, y1;
+} crtsim_rect_t;
+
+enum { CRTSIM_STATIC_TEXTURE_COUNT = 3 };
+
+// Uniform locations of one program, looked up once after linking; -1 where
+// the program has no such uniform.
+typedef struct crtsim_uniforms_t {
+    GLint blur, source, tex0, tex1;
+    GLint backbuffer, blurbuffer, frametexture, use_frame, time, resolution, modulate;
+    GLint static_texture[CRTSIM_STATIC_TEXTURE_COUNT];
+    GLint static_size;
+} crtsim_uniforms_t;
+
+// The quick path's own programs and targets (crtsim_fast.cpp): what the crt
+// program works out from the window position alone is drawn once into the
+// static textures, at the viewport's size, and kept while nothing it
+// depends on changes.
+typedef struct crtsim_fast_t {
+    GLuint static_program;
+    GLuint crt_program;
+    GLuint soft_blur_program;
+    crtsim_uniforms_t static_uniforms, crt_uniforms, soft_blur_uniforms;
+    crtsim_uniforms_t blur_uniforms, persist_uniforms, glow_uniforms;
+    GLuint static_textures[CRTSIM_STATIC_TEXTURE_COUNT];
+    GLuint static_framebuffer;
+    int32_t static_width, static_height; // size the static targets were allocated for
+    int32_t static_unsupported;          // the driver cannot render them: straight window pass
+    int32_t static_valid;                // they hold the data for the key below
+    crtsim_rect_t static_rect;
+    float static_resolution_x, static_resolution_y;
+    float static_use_frame;
+    uint32_t static_frame_serial;
+} crtsim_fast_t;
+
 typedef struct crtsim_core_t {
     GLuint vertex_buffer;
     GLuint source_texture;
@@ -29,14 +66,15 @@ typedef struct crtsim_core_t {
     // Entry points come through gl_loader_lookup, which on Windows is the
     // opengl32.dll export table with wglGetProcAddress behind it.
     crtsim_gl_t gl;
+    // Counts frame images set, so the static textures know when theirs is old.
+    uint32_t frame_serial;
+    // 1: every frame takes the straightforward passes, with no static
+    // textures: the reference the tests and the benchmark compare against.
+    int32_t straight;
+    crtsim_fast_t fast;
 } crtsim_core_t;
 
-// Window-pixel rectangle (origin bottom left) of the tube picture.
-typedef struct crtsim_rect_t {
-    float x0, y0, x1, y1;
-} crtsim_rect_t;
-
-enum { CRTSIM_PROGRAM_COUNT = 5 };
+enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 3 };
 
 // Sources of the five programs, in creation order: crt, blur, persist, glow,
 // copy; and the name of the blur program's sampler.
@@ -44,6 +82,9 @@ typedef struct crtsim_program_sources_t {
     const char* vertex;
     const char* fragment[CRTSIM_PROGRAM_COUNT];
     const char* blur_sampler;
+    // The quick path's programs: static, crt over the static textures, and
+    // the small blur as three texels.
+    const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
 } crtsim_program_sources_t;
 
 // What an emulator decides for its window pass.
@@ -66,11 +107,23 @@ void crtsim_core_destroy(crtsim_core_t* core);
 // pixels null (or an empty size) switches the overlay off.
 void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height);
 
-// The nine passes at buffer size: targets (reallocated when the size
-// changes), upload, afterglow and blurs. Stores the caller's viewport in
+// Builds one program (vertex stage, then fragment stage, "pos" at
+// attribute 0); 0 when either stage or the link fails.
+GLuint crtsim_core_build_program(crtsim_core_t* core, const char* vertex_source, const char* fragment_source);
+// Writes the quad into the vertex buffer and points attribute 0 at it.
+void crtsim_core_write_quad(crtsim_core_t* core, const float vertices[16]);
+// Binds texture on unit with the given filter for both directions.
+void crtsim_core_bind(crtsim_core_t* core, GLenum unit, GLuint texture, GLint filter);
+// Clamping to a transparent border, as the window pass leaves its inputs.
+void crtsim_core_clamp_to_border(crtsim_core_t* core);
+
+// The passes at buffer size: targets (reallocated when the size changes),
+// upload, afterglow and blurs; the nine straightforward ones with
+// core->straight, else the quick path's (crtsim_fast.h). Stores the caller's viewport in
 // viewport[4] and restores it before returning.
 void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                   int32_t height, GLint viewport[4]);
 // The crt program over the tube rectangle in the default framebuffer, on a
-// cleared window; viewport is the one the offscreen passes saved.
+// cleared window; viewport is the one the offscreen passes saved. At time 0
+// and without core->straight it reads the quick path's static textures.
 void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4]);

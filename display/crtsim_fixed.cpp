@@ -24,27 +24,31 @@
     "#define BLUR_SOURCE source\n"
 
 // This tube's sampling: the picture shrunk into the middle of the tube and
-// faded before the tone curve; a softer bend pulled in from the edges. Then
-// the steps both tubes take on the shrunk picture's coordinates, and the
+// faded before the tone curve; a softer bend pulled in from the edges.
+#define CRTSIM_FIXED_TUBE_FUNCTIONS                                                                                    \
+    "vec3 tsample(sampler2D samp, vec2 tc) {\n"                                                                        \
+    "    tc = tc * vec2(1.035, 0.96) + vec2(-0.009375, 0.02);\n"                                                       \
+    "    tc = tc * 1.2 - 0.1;\n"                                                                                       \
+    "    vec3 s = texture(samp, vec2(tc.x, 1.0 - tc.y)).rgb * modulate;\n"                                             \
+    "    return pow(abs(s), vec3(2.2)) * 1.25;\n"                                                                      \
+    "}\n"                                                                                                              \
+    "vec2 curve(vec2 p) {\n"                                                                                           \
+    "    p = (p - 0.5) * 2.0;\n"                                                                                       \
+    "    p = p * 1.1;\n"                                                                                               \
+    "    float ay = abs(p.y) / 5.0;\n"                                                                                 \
+    "    p.x = p.x * (1.0 + ay * ay);\n"                                                                               \
+    "    float ax = abs(p.x) / 4.0;\n"                                                                                 \
+    "    p.y = p.y * (1.0 + ax * ax);\n"                                                                               \
+    "    p = p / 2.0 + 0.5;\n"                                                                                         \
+    "    return p * 0.92 + 0.04;\n"                                                                                    \
+    "}\n"                                                                                                              \
+    "\n"
+
+// The steps both tubes take on the shrunk picture's coordinates, then the
 // coloured frame over it at full brightness.
-static const char crtsim_fixed_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
-    "vec3 tsample(sampler2D samp, vec2 tc) {\n"
-    "    tc = tc * vec2(1.035, 0.96) + vec2(-0.009375, 0.02);\n"
-    "    tc = tc * 1.2 - 0.1;\n"
-    "    vec3 s = texture(samp, vec2(tc.x, 1.0 - tc.y)).rgb * modulate;\n"
-    "    return pow(abs(s), vec3(2.2)) * 1.25;\n"
-    "}\n"
-    "vec2 curve(vec2 p) {\n"
-    "    p = (p - 0.5) * 2.0;\n"
-    "    p = p * 1.1;\n"
-    "    float ay = abs(p.y) / 5.0;\n"
-    "    p.x = p.x * (1.0 + ay * ay);\n"
-    "    float ax = abs(p.x) / 4.0;\n"
-    "    p.y = p.y * (1.0 + ax * ax);\n"
-    "    p = p / 2.0 + 0.5;\n"
-    "    return p * 0.92 + 0.04;\n"
-    "}\n"
-    "\n" CRTSIM_GLSL_CRT_STEPS "void main() {\n"
+static const char crtsim_fixed_crt_source[] =
+    CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS
+    "void main() {\n"
     "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
     "    vec2 scuv = curved_uv * 0.96 + vec2(0.023, 0.019);\n"
     "    float x = wobble(curved_uv, gl_FragCoord.y * 1.5);\n"
@@ -62,6 +66,44 @@ static const char crtsim_fixed_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_
     "    color = vec4(col, 1.0);\n"
     "}\n";
 
+// What the window pass works out from the window position alone (see
+// crtsim_glsl.h), written to three targets, and the window pass over it.
+static const char crtsim_fixed_static_source[] =
+    "#version 330\n"
+    "\n"
+    "in vec2 uv;\n"
+    "layout( location = 0 ) out vec4 static_out0;\n"
+    "layout( location = 1 ) out vec4 static_out1;\n"
+    "layout( location = 2 ) out vec4 static_out2;\n"
+    "#define SAMPLE2D texture\n" CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS
+        CRTSIM_GLSL_STATIC_STEPS "void main() {\n"
+    "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
+    "    float x = wobble(curved_uv, gl_FragCoord.y * 1.5);\n"
+    "    vec2 r, g, b;\n"
+    "    ghost_offsets(x, curved_uv, vec3(0.45, 0.45, 0.35), r, g, b);\n"
+    "    vec2 fuv = vec2(uv.x, 1.0 - uv.y) * vec2(0.962, 0.964) + vec2(0.019, 0.013);\n"
+    "    vec4 f = texture(frametexture, vec2(0.91 * fuv.x + 0.050, 0.8 * fuv.y + 0.093));\n"
+    "    f.rgb = 0.5 * f.rgb + 0.25;\n"
+    "    float fv = clamp(512.0 * uv.x * uv.y * (1.0 - uv.x) * (1.0 - uv.y), 0.2, 0.85);\n"
+    "    float cover = f.a * use_frame;\n"
+    "    static_out0 = vec4(x, r, g.x);\n"
+    "    static_out1 = vec4(g.y, b, tube_gain(curved_uv, 0.0));\n"
+    "    static_out2 = vec4(pow(abs(f.rgb), vec3(1.4)) * cover, (1.0 - cover) * fv * tube_flicker(curved_uv));\n"
+    "}\n";
+
+static const char crtsim_fixed_fast_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
+    CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS
+    "void main() {\n"
+    "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
+    "    vec2 scuv = curved_uv * 0.96 + vec2(0.023, 0.019);\n"
+    "    vec2 spot = gl_FragCoord.xy / static_size;\n"
+    "    vec4 s0 = texture(static0, spot);\n"
+    "    vec4 s1 = texture(static1, spot);\n"
+    "    vec3 col = picture(scuv, s0.x, vec2(0.000225, 0.000225), vec2(0.0, -0.000275), vec2(-0.000375, 0.0));\n"
+    "    col = fast_ghosts(col, scuv, s0.yz, vec2(s0.w, s1.x), s1.yz, 0.05);\n"
+    "    color = vec4(fast_tube(col, curved_uv, s1.w, texture(static2, spot)), 1.0);\n"
+    "}\n";
+
 static const crtsim_program_sources_t crtsim_fixed_sources = {
     CRTSIM_FIXED_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -72,6 +114,11 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_COPY,
     },
     "source",
+    {
+        crtsim_fixed_static_source,
+        crtsim_fixed_fast_crt_source,
+        CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
+    },
 };
 
 // Only WGL has a swap-interval entry point that takes the interval alone.

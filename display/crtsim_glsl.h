@@ -133,3 +133,90 @@
     "    return col;\n"                                                                                                \
     "}\n"                                                                                                              \
     "\n"
+
+// The quick way through the same passes (crtsim_fast.cpp). Everything the
+// crt program works out from the window position alone, for one time, is
+// drawn once per window size into three static textures:
+//   static0 = (wobble x, red ghost offset, green ghost offset x)
+//   static1 = (green ghost offset y, blue ghost offset, tube gain)
+//   static2 = (frame colour already weighted, weight of the tube picture)
+// Ghost offsets are relative to the sample base; the tube gain is vignette,
+// scanline and shadow mask together; the weight carries the flicker, the
+// frame's coverage and its darkening, and is 0 outside the curved picture.
+// The noise stays in the per-frame program: it hashes the exact curved
+// coordinate, which only the window pass rasterises the same way.
+#define CRTSIM_GLSL_STATIC_STEPS                                                                                       \
+    "void ghost_offsets(float x, vec2 curved_uv, vec3 reach, out vec2 r, out vec2 g, out vec2 b) {\n"                  \
+    "    r = vec2(x - 0.014, -0.027) * reach.x\n"                                                                      \
+    "        + 0.007 * vec2(0.35 * sin(1.0 / 7.0 + 15.0 * curved_uv.y + 0.9 * time),\n"                                \
+    "                       0.35 * sin(2.0 / 7.0 + 10.0 * curved_uv.y + 1.37 * time))\n"                               \
+    "        + vec2(0.001, 0.001);\n"                                                                                  \
+    "    g = vec2(x - 0.019, -0.020) * reach.y\n"                                                                      \
+    "        + 0.007 * vec2(0.35 * cos(1.0 / 9.0 + 15.0 * curved_uv.y + 0.5 * time),\n"                                \
+    "                       0.35 * sin(2.0 / 9.0 + 10.0 * curved_uv.y + 1.50 * time))\n"                               \
+    "        + vec2(0.0, -0.002);\n"                                                                                   \
+    "    b = vec2(x - 0.017, -0.003) * reach.z\n"                                                                      \
+    "        + 0.007 * vec2(0.35 * sin(2.0 / 3.0 + 15.0 * curved_uv.y + 0.7 * time),\n"                                \
+    "                       0.35 * cos(2.0 / 3.0 + 10.0 * curved_uv.y + 1.63 * time))\n"                               \
+    "        + vec2(-0.002, 0.0);\n"                                                                                   \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// Vignette, scanlines and shadow mask: what tube() multiplies in between the\n"                                  \
+    "// level curve and the tone map.\n"                                                                               \
+    "float tube_gain(vec2 curved_uv, float scan_roll) {\n"                                                             \
+    "    float v = 0.1 + 16.0 * curved_uv.x * curved_uv.y * (1.0 - curved_uv.x) * (1.0 - curved_uv.y);\n"              \
+    "    float s = clamp(0.35 + 0.18 * sin(scan_roll + curved_uv.y * resolution.y * 1.5), 0.0, 1.0);\n"                \
+    "    return 1.3 * sqrt(v) * pow(s, 0.9) * (1.0 - 0.23 * clamp(mod(gl_FragCoord.x, 3.0) / 2.0, 0.0, 1.0));\n"       \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// The flicker, or 0 outside the curved picture.\n"                                                               \
+    "float tube_flicker(vec2 curved_uv) {\n"                                                                           \
+    "    if (curved_uv.x < 0.0 || curved_uv.x > 1.0 || curved_uv.y < 0.0 || curved_uv.y > 1.0)\n"                      \
+    "        return 0.0;\n"                                                                                            \
+    "    return 1.0 - 0.004 * (0.5 * sin(50.0 * time + 2.0 * curved_uv.y) + 0.5);\n"                                   \
+    "}\n"                                                                                                              \
+    "\n"
+
+// The per-frame program's steps over the static textures. At time 0 the
+// three noise values of tube() are one; its seed is still written as tube()
+// has it, seed + time: the driver fuses and reorders multiplies by how the
+// products are used, and the hash magnifies the last bit.
+#define CRTSIM_GLSL_FAST_STEPS                                                                                         \
+    "uniform sampler2D static0;\n"                                                                                     \
+    "uniform sampler2D static1;\n"                                                                                     \
+    "uniform sampler2D static2;\n"                                                                                     \
+    "uniform vec2 static_size;\n"                                                                                      \
+    "\n"                                                                                                               \
+    "vec3 fast_ghosts(vec3 col, vec2 at, vec2 r_off, vec2 g_off, vec2 b_off, float strength) {\n"                      \
+    "    float L = clamp(0.299 * col.r + 0.587 * col.g + 0.114 * col.b, 0.0, 1.0);\n"                                  \
+    "    float i = 0.85 * L * L + 0.15;\n"                                                                             \
+    "    vec3 r = tsample(blurbuffer, at + r_off) * vec3(0.5, 0.25, 0.25);\n"                                          \
+    "    vec3 gr = tsample(blurbuffer, at + g_off) * vec3(0.25, 0.5, 0.25);\n"                                         \
+    "    vec3 b = tsample(blurbuffer, at + b_off) * vec3(0.25, 0.25, 0.5);\n"                                          \
+    "    vec3 rc = clamp(3.0 * r, 0.0, 1.0);\n"                                                                        \
+    "    vec3 gc = clamp(3.0 * gr, 0.0, 1.0);\n"                                                                       \
+    "    vec3 bc = clamp(3.0 * b, 0.0, 1.0);\n"                                                                        \
+    "    return col + strength * (1.0 - 0.299) * rc * rc * i + strength * (1.0 - 0.587) * gc * gc * i\n"               \
+    "        + strength * (1.0 - 0.114) * bc * bc * i;\n"                                                              \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "vec3 fast_tube(vec3 col, vec2 curved_uv, float gain, vec4 cover) {\n"                                             \
+    "    col = col * vec3(0.95, 1.05, 0.95);\n"                                                                        \
+    "    vec3 c2 = col * col;\n"                                                                                       \
+    "    col = clamp(1.3 * col + 0.75 * c2 + 1.25 * c2 * c2 * col, 0.0, 10.0);\n"                                      \
+    "    col = filmic(col * gain);\n"                                                                                  \
+    "    vec2 seed = curved_uv * resolution;\n"                                                                        \
+    "    col = col - 0.015 * pow(rand(seed + time), 1.5);\n"                                                           \
+    "    return cover.a * max(col, 0.0) + cover.rgb;\n"                                                                \
+    "}\n"                                                                                                              \
+    "\n"
+
+// The small blur (scale 0.17) reaches less than a texel either side, so its
+// nine linear taps are three texels with these weights (blur = one texel).
+#define CRTSIM_GLSL_SOFT_BLUR                                                                                          \
+    "uniform vec2 blur;\n"                                                                                             \
+    "uniform sampler2D BLUR_SOURCE;\n"                                                                                 \
+    "void main() {\n"                                                                                                  \
+    "    FRAG_COLOR = 0.7739459459 * SAMPLE2D(BLUR_SOURCE, uv)\n"                                                      \
+    "        + 0.1130270270 * (SAMPLE2D(BLUR_SOURCE, uv - blur) + SAMPLE2D(BLUR_SOURCE, uv + blur));\n"                \
+    "}\n"

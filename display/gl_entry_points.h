@@ -42,7 +42,8 @@
     GL_ENTRY(void, DeleteProgram, (GLuint))
 
 // What the CRT emulators need beyond the presenter: render targets, the
-// saved viewport, float uniforms and the transparent border.
+// saved viewport, float uniforms, the transparent border, and the quick
+// path's static targets (several colour attachments, checked for support).
 #define GL_EMULATOR_ENTRY_POINTS(GL_ENTRY)                                                                             \
     GL_ENTRY(void, TexParameterfv, (GLenum, GLenum, const GLfloat*))                                                   \
     GL_ENTRY(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                                       \
@@ -51,7 +52,9 @@
     GL_ENTRY(void, BindFramebuffer, (GLenum, GLuint))                                                                  \
     GL_ENTRY(void, Uniform1f, (GLint, GLfloat))                                                                        \
     GL_ENTRY(void, Uniform2f, (GLint, GLfloat, GLfloat))                                                               \
-    GL_ENTRY(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))
+    GL_ENTRY(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))                                      \
+    GL_ENTRY(void, DrawBuffers, (GLsizei, const GLenum*))                                                              \
+    GL_ENTRY(GLenum, CheckFramebufferStatus, (GLenum))
 
 // One field of a table.
 #define GL_ENTRY_FIELD(ret, name, args) ret(GL_APIENTRY* name) args;

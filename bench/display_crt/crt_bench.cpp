@@ -1,7 +1,11 @@
-// Time per CRT frame at 1920x1080 (a real window under Xvfb, llvmpipe), each
-// render followed by glFinish so the GPU work is counted; and the share of
-// it that is the pixel-buffer upload alone.
+// Time per CRT frame (a real 1920x1080 window under Xvfb, llvmpipe; smaller
+// window sizes as viewports of it), each render followed by glFinish so the
+// GPU work is counted; and the pixel-buffer upload alone. The last argument
+// of the render benchmarks picks the way: 0 the straightforward passes
+// (core.straight, the reference), 1 the quick path the programs use.
+// crt_ratios.sh runs them interleaved and prints reference / quick.
 #include <stdint.h>
+#include <time.h>
 
 #include <vector>
 
@@ -29,6 +33,21 @@ std::vector<uint8_t> test_card(int w, int h)
     return px;
 }
 
+// CPU time of the whole process (llvmpipe's rendering threads included), in
+// milliseconds: steadier than wall time on a machine shared with other work.
+double process_cpu_ms(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1000000.0;
+}
+
+void count_cpu(benchmark::State& state, double start_ms)
+{
+    state.counters["cpu_ms"] =
+        benchmark::Counter((process_cpu_ms() - start_ms) / (double)state.iterations(), benchmark::Counter::kDefaults);
+}
+
 bool open_window(benchmark::State& state)
 {
     if (!gl_test_open(GL_TEST_COMPAT_33)) {
@@ -39,9 +58,9 @@ bool open_window(benchmark::State& state)
     return true;
 }
 
-// Menu screens: 420x300 buffer, run-length frame, time advancing. The
-// arguments are the viewport: the full window, and a tiny one that leaves
-// only the upload and the nine passes at buffer size.
+// Menu screens: 420x300 buffer, run-length frame, time 0 as the menu passes
+// it. The first two arguments are the viewport: window sizes, and a tiny one
+// that leaves only the upload and the passes at buffer size.
 void BM_crtsim_render(benchmark::State& state)
 {
     if (!open_window(state))
@@ -52,55 +71,69 @@ void BM_crtsim_render(benchmark::State& state)
         state.SkipWithError("crtsim_create failed");
         return;
     }
+    crt->core.straight = state.range(2) == 0;
     std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
     crtsim_decode_frame_image(frame.data());
     crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
     auto px = test_card(420, 300);
-    uint64_t t = 0;
-    crtsim_render(crt, t, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
+    // The first frames compile the driver's variants of every program.
+    for (int i = 0; i < 3; ++i)
+        crtsim_render(crt, 0, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
     gl_test_api()->Finish();
+    const double start = process_cpu_ms();
     for (auto _ : state) {
-        t += 16667;
-        crtsim_render(crt, t, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
+        crtsim_render(crt, 0, px.data(), 420, 300, 0xFFFFFF, 0x181818, 0.0f);
         gl_test_api()->Finish();
     }
+    count_cpu(state, start);
     crtsim_destroy(crt);
     gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
 BENCHMARK(BM_crtsim_render)
-    ->Args({1920, 1080})
-    ->Args({8, 8})
+    ->ArgsProduct({{640}, {480}, {0, 1}})
+    ->ArgsProduct({{1024}, {768}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->ArgsProduct({{8}, {8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(1.0);
 
-// The demo: 960x600 (its 320x200 screen tripled), raw frame.
+// The demo: 960x600 (its 320x200 screen tripled), raw frame; and the
+// 420x300 screens of the menu that use this emulator. Arguments: buffer
+// size, viewport size, way.
 void BM_crtsim_fixed_render(benchmark::State& state)
 {
     if (!open_window(state))
         return;
+    gl_test_api()->Viewport(0, 0, (int)state.range(2), (int)state.range(3));
     crtsim_fixed_t* crt = crtsim_fixed_create();
     if (!crt) {
         state.SkipWithError("crtsim_fixed_create failed");
         return;
     }
+    crt->core.straight = state.range(4) == 0;
     crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
     const int w = (int)state.range(0), h = (int)state.range(1);
     auto px = test_card(w, h);
-    crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
     gl_test_api()->Finish();
+    const double start = process_cpu_ms();
     for (auto _ : state) {
         crtsim_fixed_render(crt, 0, px.data(), w, h, 0xFFFFFF, 0x000000, 1.0f);
         gl_test_api()->Finish();
     }
+    count_cpu(state, start);
     crtsim_fixed_destroy(crt);
+    gl_test_api()->Viewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
 BENCHMARK(BM_crtsim_fixed_render)
-    ->Args({960, 600})
-    ->Args({420, 300})
+    ->ArgsProduct({{960}, {600}, {1280}, {720}, {0, 1}})
+    ->ArgsProduct({{960}, {600}, {1920}, {1080}, {0, 1}})
+    ->ArgsProduct({{420}, {300}, {1920}, {1080}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(1.0);
 
 // The upload each render starts with, alone.
 void BM_crtsim_upload(benchmark::State& state)

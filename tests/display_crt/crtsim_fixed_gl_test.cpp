@@ -1,10 +1,13 @@
 // crtsim_fixed in a GL 3.3 compatibility context: the 43:30 tube on the
 // window, the frame kept bright under a black fade, and its program
 // arithmetic against the reference.
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "display/crtsim_fixed.h"
 #include "display/frame_image.h"
+#include "tests/display_crt/crt_compare.h"
 #include "tests/display_crt/crt_test_util.h"
 
 namespace {
@@ -170,6 +173,48 @@ TEST_F(CrtsimFixedGl, TargetsFollowTheBufferSize)
     render(b, 40, 25);
     EXPECT_EQ(crt->core.target_width, 40);
     EXPECT_EQ(crt->core.target_height, 25);
+}
+
+// The quick path draws the picture of the straightforward passes: the
+// demo's tripled screen fading out, and the menu's two screens that use this
+// emulator at both width scales.
+TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
+{
+    crtsim_fixed_t* straight = crtsim_fixed_create();
+    ASSERT_NE(straight, nullptr);
+    straight->core.straight = 1;
+    crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
+    crtsim_fixed_set_frame_image(straight, crtsim_frame_raw_image(), 1024, 1024);
+
+    // The demo's 320x200 screen, each pixel a 3x3 block, fading to black
+    // over the last frames as the demo's exit does.
+    std::vector<crt_compare_frame_t> demo;
+    for (const crt_compare_frame_t& small : crt_compare_cards(320, 200, 2)) {
+        crt_compare_frame_t big = {std::vector<uint8_t>((size_t)960 * 600 * 4), 960, 600, 0xFFFFFF};
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 960; ++x)
+                memcpy(&big.pixels[((size_t)y * 960 + x) * 4], &small.pixels[((size_t)(y / 3) * 320 + x / 3) * 4], 4);
+        demo.push_back(big);
+    }
+    for (size_t i = demo.size() - 4; i < demo.size(); ++i) {
+        uint32_t g = (uint32_t)(255 - (i - (demo.size() - 4)) * 85) & 0xFF;
+        demo[i].modulate = g * 0x010101u;
+    }
+    std::vector<crt_compare_frame_t> screens;
+    for (const char* shot : {"language.png", "not_dead_yet.png"})
+        ASSERT_TRUE(crt_compare_screenshot(screens, shot, 420, 300, 2)) << shot;
+
+    float width_scale = 1.0f;
+    auto render = [&](bool quick, const crt_compare_frame_t& f) {
+        crtsim_fixed_render(quick ? crt : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818,
+                            width_scale);
+    };
+    EXPECT_TRUE(crt_compare_close(crt_compare_run(1280, 720, demo, render), "demo at 1280x720"));
+    EXPECT_TRUE(crt_compare_close(crt_compare_run(800, 600, screens, render), "menu screens at 800x600"));
+    width_scale = 1.2f;
+    EXPECT_TRUE(
+        crt_compare_close(crt_compare_run(800, 600, screens, render), "menu screens at 800x600, width scale 1.2"));
+    crtsim_fixed_destroy(straight);
 }
 
 } // namespace

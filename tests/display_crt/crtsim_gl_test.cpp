@@ -4,6 +4,7 @@
 
 #include "display/crtsim.h"
 #include "display/frame_image.h"
+#include "tests/display_crt/crt_compare.h"
 #include "tests/display_crt/crt_test_util.h"
 
 namespace {
@@ -246,6 +247,44 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
     // Nothing of the white frames survives the new targets.
     for (int x : {0, 16, 31})
         EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, x, 8), 0x000000));
+}
+
+// The quick path draws the picture of the straightforward passes: test
+// cards and the menu's own screens, over runs of frames with their
+// afterglow, on window sizes the menu meets (the static textures are drawn
+// again for each).
+TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
+{
+    crtsim_t* straight = crtsim_create();
+    ASSERT_NE(straight, nullptr);
+    straight->core.straight = 1;
+    std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
+    crtsim_decode_frame_image(frame.data());
+    crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
+    crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
+
+    const std::vector<crt_compare_frame_t> cards = crt_compare_cards(420, 300, 2);
+    std::vector<crt_compare_frame_t> menu;
+    for (const char* shot : {"main_menu.png", "intro.png", "more.png", "hexfall.png"})
+        ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 2)) << shot;
+    const std::vector<crt_compare_frame_t> more = crt_compare_cards(420, 283, 1);
+
+    auto render = [&](bool quick, const crt_compare_frame_t& f) {
+        crtsim_render(quick ? crt : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
+    };
+    struct compare_case_t {
+        int vw, vh;
+        const std::vector<crt_compare_frame_t>* run;
+        const char* what;
+    } cases[] = {
+        {640, 480, &cards, "test cards at 640x480"},
+        {640, 480, &menu, "menu screens at 640x480"},
+        {1024, 768, &menu, "menu screens at 1024x768"},
+        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)"},
+    };
+    for (const compare_case_t& c : cases)
+        EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), c.what));
+    crtsim_destroy(straight);
 }
 
 } // namespace

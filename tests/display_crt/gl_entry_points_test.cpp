@@ -38,7 +38,8 @@ const missing_case missing_cases[] = {
     {"glCreateShader", true, true, "first entry of both tables"},
     {"glDeleteProgram", true, true, "the host's fatal message names the last presenter entry too"},
     {"glTexParameterfv", false, true, "emulators only: the presenter must start without it"},
-    {"glFramebufferTexture2D", false, true, "last of the emulators' own"},
+    {"glFramebufferTexture2D", false, true, "emulators only: render targets"},
+    {"glCheckFramebufferStatus", false, true, "last of the emulators' own"},
     {"glReadPixels", false, false, "nobody asks for it: everything resolves"},
 };
 

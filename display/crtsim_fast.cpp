@@ -1,0 +1,256 @@
+#include "display/crtsim_fast.h"
+
+static const GLenum crtsim_static_units[CRTSIM_STATIC_TEXTURE_COUNT] = {GL_TEXTURE0 + 3, GL_TEXTURE0 + 4,
+                                                                        GL_TEXTURE0 + 5};
+
+static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint program, const char* blur_sampler)
+{
+    crtsim_gl_t* gl = &core->gl;
+    crtsim_uniforms_t u;
+    u.blur = gl->GetUniformLocation(program, "blur");
+    u.source = gl->GetUniformLocation(program, blur_sampler);
+    u.tex0 = gl->GetUniformLocation(program, "tex0");
+    u.tex1 = gl->GetUniformLocation(program, "tex1");
+    u.backbuffer = gl->GetUniformLocation(program, "backbuffer");
+    u.blurbuffer = gl->GetUniformLocation(program, "blurbuffer");
+    u.frametexture = gl->GetUniformLocation(program, "frametexture");
+    u.use_frame = gl->GetUniformLocation(program, "use_frame");
+    u.time = gl->GetUniformLocation(program, "time");
+    u.resolution = gl->GetUniformLocation(program, "resolution");
+    u.modulate = gl->GetUniformLocation(program, "modulate");
+    u.static_texture[0] = gl->GetUniformLocation(program, "static0");
+    u.static_texture[1] = gl->GetUniformLocation(program, "static1");
+    u.static_texture[2] = gl->GetUniformLocation(program, "static2");
+    u.static_size = gl->GetUniformLocation(program, "static_size");
+    return u;
+}
+
+bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)
+{
+    crtsim_fast_t* fast = &core->fast;
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
+    for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
+        *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
+        if (!*programs[i]) {
+            // A driver that rejects them still has the straightforward way.
+            crtsim_fast_destroy(core);
+            core->straight = 1;
+            return true;
+        }
+    }
+    fast->static_uniforms = crtsim_fast_uniforms(core, fast->static_program, sources->blur_sampler);
+    fast->crt_uniforms = crtsim_fast_uniforms(core, fast->crt_program, sources->blur_sampler);
+    fast->soft_blur_uniforms = crtsim_fast_uniforms(core, fast->soft_blur_program, sources->blur_sampler);
+    fast->blur_uniforms = crtsim_fast_uniforms(core, core->blur_program, sources->blur_sampler);
+    fast->persist_uniforms = crtsim_fast_uniforms(core, core->persist_program, sources->blur_sampler);
+    fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
+
+    core->gl.GenTextures(CRTSIM_STATIC_TEXTURE_COUNT, fast->static_textures);
+    core->gl.GenFramebuffers(1, &fast->static_framebuffer);
+    core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return fast->static_textures[CRTSIM_STATIC_TEXTURE_COUNT - 1] && fast->static_framebuffer;
+}
+
+void crtsim_fast_destroy(crtsim_core_t* core)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    for (GLuint& t : fast->static_textures)
+        if (t) {
+            gl->DeleteTextures(1, &t);
+            t = 0;
+        }
+    if (fast->static_framebuffer) {
+        gl->DeleteFramebuffers(1, &fast->static_framebuffer);
+        fast->static_framebuffer = 0;
+    }
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
+    for (GLuint* p : programs)
+        if (*p) {
+            gl->DeleteProgram(*p);
+            *p = 0;
+        }
+}
+
+// One direction of a blur: from source (read texel by texel) into the
+// framebuffer, stepping (step_x, step_y) in texture coordinates.
+static void crtsim_fast_blur(crtsim_core_t* core, GLuint program, const crtsim_uniforms_t* u, GLuint source,
+                             GLuint framebuffer, float step_x, float step_y)
+{
+    crtsim_gl_t* gl = &core->gl;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->UseProgram(program);
+    gl->Uniform2f(u->blur, step_x, step_y);
+    gl->Uniform1i(u->source, 0);
+    crtsim_core_bind(core, GL_TEXTURE0, source, GL_NEAREST);
+    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+static void crtsim_fast_keep_brighter(crtsim_core_t* core, GLuint program, const crtsim_uniforms_t* u,
+                                      GLuint framebuffer, GLuint tex0, GLuint tex1)
+{
+    crtsim_gl_t* gl = &core->gl;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->UseProgram(program);
+    gl->Uniform1i(u->tex0, 0);
+    gl->Uniform1i(u->tex1, 1);
+    gl->Uniform1f(u->modulate, 1.0f);
+    crtsim_core_bind(core, GL_TEXTURE1, tex1, GL_NEAREST);
+    crtsim_core_bind(core, GL_TEXTURE0, tex0, GL_NEAREST);
+    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+// Every pass samples its targets at texel centres (the targets and the
+// viewport have the buffer's size), so a linear read at a whole-texel offset
+// is the texel itself: those reads go through GL_NEAREST, which the driver
+// does far faster. The wrap modes stay as the straight passes leave them.
+void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t w, int32_t h)
+{
+    crtsim_fast_t* fast = &core->fast;
+    const float dx = 1.0f / (float)w;
+    const float dy = 1.0f / (float)h;
+
+    // Afterglow: the old persistence blurred, kept where brighter than the
+    // new picture, written straight back as the next persistence.
+    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->persistence_texture,
+                     core->scratch_framebuffer, dx, 0.0f);
+    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->scratch_texture, core->blur_framebuffer,
+                     0.0f, dy);
+    crtsim_fast_keep_brighter(core, core->persist_program, &fast->persist_uniforms, core->persistence_framebuffer,
+                              core->source_texture, core->blur_texture);
+    // Glow, the small blur of the picture and the wide one for the ghosts.
+    crtsim_fast_keep_brighter(core, core->glow_program, &fast->glow_uniforms, core->picture_framebuffer,
+                              core->source_texture, core->persistence_texture);
+    crtsim_fast_blur(core, fast->soft_blur_program, &fast->soft_blur_uniforms, core->picture_texture,
+                     core->scratch_framebuffer, dx, 0.0f);
+    crtsim_fast_blur(core, fast->soft_blur_program, &fast->soft_blur_uniforms, core->scratch_texture,
+                     core->picture_framebuffer, 0.0f, dy);
+    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->picture_texture, core->scratch_framebuffer,
+                     dx, 0.0f);
+    crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->scratch_texture, core->blur_framebuffer,
+                     0.0f, dy);
+    core->gl.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+// (Re)allocates the static textures at the viewport's size; false when the
+// driver cannot render into them.
+static bool crtsim_fast_static_targets(crtsim_core_t* core, int32_t vw, int32_t vh)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    if (vw == fast->static_width && vh == fast->static_height)
+        return true;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, fast->static_framebuffer);
+    GLenum attachments[CRTSIM_STATIC_TEXTURE_COUNT];
+    for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i) {
+        gl->ActiveTexture(crtsim_static_units[i]);
+        gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
+        gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, vw, vh, 0, GL_RGBA, GL_FLOAT, nullptr);
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        attachments[i] = GL_COLOR_ATTACHMENT0 + i;
+        gl->FramebufferTexture2D(GL_FRAMEBUFFER, attachments[i], GL_TEXTURE_2D, fast->static_textures[i], 0);
+    }
+    gl->DrawBuffers(CRTSIM_STATIC_TEXTURE_COUNT, attachments);
+    bool complete = gl->CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl->ActiveTexture(GL_TEXTURE0);
+    fast->static_valid = 0;
+    if (!complete) {
+        fast->static_unsupported = 1;
+        return false;
+    }
+    fast->static_width = vw;
+    fast->static_height = vh;
+    return true;
+}
+
+static bool crtsim_fast_static_matches(const crtsim_core_t* core, const crtsim_final_pass_t* pass)
+{
+    const crtsim_fast_t* fast = &core->fast;
+    return fast->static_valid && fast->static_rect.x0 == pass->rect.x0 && fast->static_rect.y0 == pass->rect.y0 &&
+           fast->static_rect.x1 == pass->rect.x1 && fast->static_rect.y1 == pass->rect.y1 &&
+           fast->static_resolution_x == pass->resolution_x && fast->static_resolution_y == pass->resolution_y &&
+           fast->static_use_frame == core->use_frame && fast->static_frame_serial == core->frame_serial;
+}
+
+// Draws the static textures over the tube rectangle (the quad is written).
+static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass_t* pass)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    const crtsim_uniforms_t* u = &fast->static_uniforms;
+    gl->BindFramebuffer(GL_FRAMEBUFFER, fast->static_framebuffer);
+    gl->UseProgram(fast->static_program);
+    gl->Uniform1i(u->frametexture, 2);
+    gl->Uniform1f(u->use_frame, core->use_frame);
+    gl->Uniform1f(u->time, 0.0f);
+    gl->Uniform2f(u->resolution, pass->resolution_x, pass->resolution_y);
+    crtsim_core_bind(core, GL_TEXTURE2, core->frame_texture, GL_LINEAR);
+    crtsim_core_clamp_to_border(core);
+    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    fast->static_valid = 1;
+    fast->static_rect = pass->rect;
+    fast->static_resolution_x = pass->resolution_x;
+    fast->static_resolution_y = pass->resolution_y;
+    fast->static_use_frame = core->use_frame;
+    fast->static_frame_serial = core->frame_serial;
+}
+
+static float crtsim_fast_channel(uint32_t colour, int shift)
+{
+    return (float)((colour >> shift) & 0xFFu) / 255.0f;
+}
+
+bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    if (fast->static_unsupported || viewport[0] != 0 || viewport[1] != 0)
+        return false;
+    if (!crtsim_fast_static_targets(core, viewport[2], viewport[3]))
+        return false;
+
+    // The same quad as the straight pass, to the last bit: the noise hashes
+    // the coordinate the rasteriser interpolates from it.
+    float vw = (float)viewport[2];
+    float vh = (float)viewport[3];
+    float x0 = pass->rect.x0 / vw * 2.0f - 1.0f;
+    float y0 = pass->rect.y0 / vh * 2.0f - 1.0f;
+    float x1 = pass->rect.x1 / vw * 2.0f - 1.0f;
+    float y1 = pass->rect.y1 / vh * 2.0f - 1.0f;
+    const float screen[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    crtsim_core_write_quad(core, screen);
+
+    if (!crtsim_fast_static_matches(core, pass))
+        crtsim_fast_draw_static(core, pass);
+
+    gl->ClearColor(crtsim_fast_channel(pass->clear_colour, 16), crtsim_fast_channel(pass->clear_colour, 8),
+                   crtsim_fast_channel(pass->clear_colour, 0), 1.0f);
+    gl->Clear(GL_COLOR_BUFFER_BIT);
+
+    const crtsim_uniforms_t* u = &fast->crt_uniforms;
+    gl->UseProgram(fast->crt_program);
+    gl->Uniform1i(u->backbuffer, 0);
+    gl->Uniform1i(u->blurbuffer, 1);
+    for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i) {
+        gl->Uniform1i(u->static_texture[i], 3 + i);
+        gl->ActiveTexture(crtsim_static_units[i]);
+        gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
+    }
+    gl->Uniform2f(u->static_size, vw, vh);
+    gl->Uniform1f(u->time, 0.0f);
+    gl->Uniform2f(u->resolution, pass->resolution_x, pass->resolution_y);
+    gl->Uniform3f(u->modulate, crtsim_fast_channel(pass->modulate, 16), crtsim_fast_channel(pass->modulate, 8),
+                  crtsim_fast_channel(pass->modulate, 0));
+    crtsim_core_bind(core, GL_TEXTURE1, core->blur_texture, GL_LINEAR);
+    crtsim_core_clamp_to_border(core);
+    crtsim_core_bind(core, GL_TEXTURE0, core->picture_texture, GL_LINEAR);
+    crtsim_core_clamp_to_border(core);
+    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gl->BindTexture(GL_TEXTURE_2D, 0);
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The quick way through the CRT emulators' passes, drawing the same picture:
+// blurs at whole-texel offsets read single texels, the small blur reads
+// three, the afterglow is written straight into the persistence target, and
+// at time 0 the window pass reads what depends on the window position alone
+// from static textures drawn once per window size. crtsim_core calls it
+// unless core->straight is set.
+#include "display/crtsim_core.h"
+
+// Builds the quick path's programs and static framebuffer and looks up the
+// uniforms of all programs. When the driver rejects one of the programs it
+// sets core->straight instead; false only when a texture or framebuffer name
+// could not be made (the core's destroy releases whatever was).
+bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources);
+void crtsim_fast_destroy(crtsim_core_t* core);
+
+// The passes at buffer size, with the viewport and the full-target quad
+// already set and the pixel buffer uploaded.
+void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t width, int32_t height);
+// The window pass at time 0; false (having drawn nothing) when the driver
+// cannot render the static textures or the viewport does not start at the
+// window's corner.
+bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4]);
