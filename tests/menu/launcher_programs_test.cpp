@@ -13,7 +13,9 @@
 
 #include "floppy/floppy.h"
 #include "menu/launcher_programs.h"
+#include "content/content_tables.h"
 #include "menu/menu.h"
+#include "tests/menu/menu_test_util.h"
 #include "tests/common/test_file.h"
 #include "tests/common/test_log.h"
 
@@ -128,6 +130,36 @@ TEST(LauncherPrograms, FindsTheDiskImageAmongTheArguments)
     EXPECT_FALSE(launcher_program_image_word(" -noconsole -conf dosbox-crt.conf", image, sizeof image));
     EXPECT_FALSE(launcher_program_image_word(" .st", image, 2)) << "too long for the buffer";
     EXPECT_FALSE(launcher_program_image_word(nullptr, image, sizeof image));
+}
+
+// The table the build installs: every program the production table and the
+// More screen start (not the menu's own screens) has a line, and none is bad.
+TEST(LauncherPrograms, TheInstalledTableNamesEveryOutsideProgram)
+{
+    ASSERT_TRUE(menu_test_enter_tree());
+    test_log log;
+    static launcher_programs_t table;
+    ASSERT_TRUE(launcher_programs_load(&table, LAUNCHER_PROGRAMS_FILE));
+    EXPECT_EQ(log.lines().size(), 0u) << log.all();
+    production_table_init();
+    std::vector<std::string> programs;
+    for (const production_entry& entry : production_table)
+        for (int32_t plain = 0; plain < 2; ++plain)
+            programs.push_back(production_launcher(&entry, plain));
+    production_table_free();
+    for (const content_guest_entry_t& entry : content_guest_entries) {
+        programs.push_back(entry.program_crt);
+        programs.push_back(entry.program_plain);
+    }
+    for (const char* language : {"plinkur_eng", "plinkur_swe"})
+        for (const char* build : {"\\PlinkurCRT.exe", "\\Plinkur.exe"})
+            programs.push_back(std::string(language) + build);
+    for (const std::string& program : programs) {
+        if (program == MENU_ENTRY_GUEST || program == MENU_ENTRY_HEXFALL || program == MENU_ENTRY_PLINKUR ||
+            program == MENU_ENTRY_NOT_DEAD_YET)
+            continue;
+        EXPECT_NE(launcher_programs_find(&table, program.c_str()), nullptr) << program;
+    }
 }
 
 // A scratch anthology made the working folder, as the launcher runs, with a

@@ -93,20 +93,24 @@ item_text_shown() { # length
   near "${span% *}" $((160 - 4 * $1)) && near "${span#* }" $((160 + 4 * $1 - 1))
 }
 # From the More screen's start (right of every item, lower floor), RUST AND
-# ROSES (1990), 21 characters, is the first item on the way left.
+# ROSES (1990), 21 characters, is the first item on the way left; its place
+# is 48 pixels wide. Short taps of Left (a few pixels each) with a look after
+# each cannot walk past it unseen, however slowly the frames come.
 walk_to_item() { # length
-  local limit=$(( $(date +%s) + 120 ))
-  xdotool keydown Left
+  local taps=0
   until text_span max 60 >/dev/null; do
-    [ "$(date +%s)" -ge "$limit" ] && { xdotool keyup Left; return 1; }
-    sleep 0.1
+    [ "$taps" -ge 120 ] && { echo "no item text after $taps taps"; return 1; }
+    xdotool keydown Left; sleep 0.05; xdotool keyup Left
+    wait_frames 2 60 || return 1
+    taps=$((taps + 1))
   done
-  xdotool keyup Left
-  limit=$(( $(date +%s) + 60 ))
-  until item_text_shown "$1"; do
-    [ "$(date +%s)" -ge "$limit" ] && return 1
+  echo "an item's text after $taps taps"
+  for _ in $(seq 1 24); do
+    item_text_shown "$1" && return 0
     wait_frames 5 120 || return 1
   done
+  echo "the text is not the item's: $(text_span min 200)"
+  return 1
 }
 
 cd "$tree"
