@@ -196,17 +196,82 @@ void update_liveness(ym2149_t* c)
     }
     c->noise_live = 0;
     c->env_live = 0;
+    c->tone_open_mask = 0;
+    c->noise_gate_mask = 0;
+    c->noise_voices = 0;
+    c->env_voices = 0;
     for (int v = 0; v < 3; v++) {
         const ym_fx_t* f = fx_on_voice(c, v);
         uint8_t vol = c->regs[8 + v];
         bool env_used = f ? f->kind == YM_FX_SYNC : (vol & 0x10) != 0;
         bool audible = f != NULL || env_used || (vol & 15) != 0;
         c->tone_live[v] = (uint8_t)(audible && !((mixer >> v) & 1) && !c->tone_ultra[v]);
-        if (audible && !((mixer >> (v + 3)) & 1))
+        if (((mixer >> v) & 1) || c->tone_ultra[v])
+            c->tone_open_mask |= (uint8_t)(1 << v);
+        if (!((mixer >> (v + 3)) & 1))
+            c->noise_gate_mask |= (uint8_t)(1 << v);
+        if (audible && !((mixer >> (v + 3)) & 1)) {
             c->noise_live = 1;
-        if (env_used)
+            c->noise_voices |= (uint8_t)(1 << v);
+        }
+        if (env_used) {
             c->env_live = 1;
+            c->env_voices |= (uint8_t)(1 << v);
+        }
     }
+}
+
+// Voices whose tone gate lets their level through right now.
+uint8_t tone_open_voices(const ym2149_t* c)
+{
+    return (uint8_t)(c->tone_open_mask | c->tone_out[0] | (c->tone_out[1] << 1) | (c->tone_out[2] << 2));
+}
+
+// Noise steps are heard only while a voice with noise has its tone gate
+// open; in between they are counted, not visited.
+bool noise_heard(const ym2149_t* c)
+{
+    return c->noise_live && (c->noise_voices & tone_open_voices(c)) != 0;
+}
+
+// Envelope steps are heard only while a voice on the envelope has both
+// gates open. A voice whose noise gate is in question has its tone gate
+// open too, so the noise is heard and its bit is current.
+bool env_heard(const ym2149_t* c)
+{
+    if (!c->env_live)
+        return false;
+    const uint8_t noise_shut = (c->lfsr & 1) ? 0 : c->noise_gate_mask;
+    return (c->env_voices & tone_open_voices(c) & (uint8_t)~noise_shut) != 0;
+}
+
+// Takes every noise step due up to chip step t (inclusive) that was not
+// visited, shifting the generator as a visit would.
+void noise_catch_up(ym2149_t* c, uint64_t t)
+{
+    if (c->noise_next > t)
+        return;
+    const uint64_t p = 2ull * c->noise_period;
+    const uint64_t n = (t - c->noise_next) / p + 1;
+    uint32_t lfsr = c->lfsr;
+    for (uint64_t i = 0; i < n; i++) {
+        // 17-bit LFSR, taps at bits 0 and 3.
+        const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
+        lfsr = (lfsr >> 1) | (bit << 16);
+    }
+    c->lfsr = lfsr;
+    c->noise_next += n * p;
+}
+
+// Takes every envelope step due up to chip step t (inclusive) at once.
+void env_catch_up(ym2149_t* c, uint64_t t)
+{
+    if (c->env_next > t)
+        return;
+    const uint64_t p = c->env_period;
+    const uint64_t n = (t - c->env_next) / p + 1;
+    env_advance(c, n);
+    c->env_next += n * p;
 }
 
 void set_position_base(ym2149_t* c)
@@ -446,14 +511,19 @@ void ym2149_set_fx(ym2149_t* c, int slot, ym_fx_kind_t kind, int voice, double t
 void ym2149_run(ym2149_t* c, uint64_t until)
 {
     set_position_base(c);
+    // Noise and envelope steps nobody hears are skipped and caught up when
+    // a gate opens, before an effect acts and at the end of the run, so the
+    // chip passes through the same states as when every step is visited.
+    bool noise_on = noise_heard(c);
+    bool env_on = env_heard(c);
     while (c->now < until) {
         uint64_t t = until;
         for (int v = 0; v < 3; v++)
             if (c->tone_live[v] && c->tone_next[v] < t)
                 t = c->tone_next[v];
-        if (c->noise_live && c->noise_next < t)
+        if (noise_on && c->noise_next < t)
             t = c->noise_next;
-        if (c->env_live && c->env_next < t)
+        if (env_on && c->env_next < t)
             t = c->env_next;
         for (int s = 0; s < 2; s++)
             if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t)
@@ -466,20 +536,42 @@ void ym2149_run(ym2149_t* c, uint64_t until)
                 c->tone_out[v] ^= 1;
                 c->tone_next[v] += c->tone_period[v];
             }
-        if (c->noise_live && c->noise_next == t) {
+        if (noise_on && c->noise_next == t) {
             // 17-bit LFSR, taps at bits 0 and 3.
             uint32_t bit = (c->lfsr ^ (c->lfsr >> 3)) & 1;
             c->lfsr = (c->lfsr >> 1) | (bit << 16);
             c->noise_next += 2ull * c->noise_period;
         }
-        if (c->env_live && c->env_next == t) {
+        if (env_on && c->env_next == t) {
             env_advance(c, 1);
             c->env_next += c->env_period;
         }
+        const bool noise_now = noise_heard(c);
+        if (noise_now && !noise_on)
+            noise_catch_up(c, t);
+        noise_on = noise_now;
+        const bool env_now = env_heard(c);
+        if (env_now && !env_on)
+            env_catch_up(c, t);
+        env_on = env_now;
         for (int s = 0; s < 2; s++)
-            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t)
+            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t) {
+                if (c->noise_live && !noise_on)
+                    noise_catch_up(c, t);
+                if (c->env_live && !env_on)
+                    env_catch_up(c, t);
                 fx_tick(c, &c->fx[s]);
+                noise_on = noise_heard(c);
+                env_on = env_heard(c);
+            }
         update_output(c);
+    }
+    // Steps due at `until` itself belong to what comes next.
+    if (until > 0) {
+        if (c->noise_live && !noise_on)
+            noise_catch_up(c, until - 1);
+        if (c->env_live && !env_on)
+            env_catch_up(c, until - 1);
     }
 }
 
