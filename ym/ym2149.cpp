@@ -9,12 +9,23 @@ namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
 
+// A step's taps are added in whole groups of four samples that start at a
+// multiple of four in the delta buffer, so that one step reads back what the
+// step before it wrote in the same groups (stores of another alignment
+// cannot be forwarded to the loads, which then wait for the cache). A row
+// therefore carries BLEP_PAD zero taps on each side: a step at sub-group
+// offset o uses the row from BLEP_PAD - o on. A zero tap adds a zero, which
+// leaves every sum as it was.
+const int BLEP_PAD = 4;
+const int BLEP_ROW = YM_BLEP_TAPS + 2 * BLEP_PAD;
+const int BLEP_SPAN = YM_BLEP_TAPS + BLEP_PAD; // samples a step touches
+
 // Band-limited impulse (Kaiser-windowed sinc) sampled at YM_BLEP_PHASES + 1
 // sub-sample offsets, each phase normalised to sum 1 so steps land exactly;
 // `slope` holds the difference to the next phase for linear interpolation.
 typedef struct blep_table_t {
-    float a[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
-    float slope[YM_BLEP_PHASES][YM_BLEP_TAPS];
+    float a[YM_BLEP_PHASES][BLEP_ROW];
+    float slope[YM_BLEP_PHASES][BLEP_ROW];
 } blep_table_t;
 
 double bessel_i0(double x)
@@ -30,6 +41,7 @@ double bessel_i0(double x)
 blep_table_t* blep_table_make()
 {
     static blep_table_t table;
+    static float taps[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
     // Cut-off 0.43 of the output rate (19 kHz at 44.1 kHz) and beta 9 put the
     // stop band just above half the output rate, so nothing folds back below
     // about 20 kHz.
@@ -48,19 +60,18 @@ blep_table_t* blep_table_make()
             sum += h[i];
         }
         for (int i = 0; i < YM_BLEP_TAPS; i++)
-            table.a[ph][i] = (float)(h[i] / sum);
+            taps[ph][i] = (float)(h[i] / sum);
     }
     for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
-        for (int i = 0; i < YM_BLEP_TAPS; i++)
-            table.slope[ph][i] = table.a[ph + 1][i] - table.a[ph][i];
+        for (int i = 0; i < YM_BLEP_TAPS; i++) {
+            table.a[ph][BLEP_PAD + i] = taps[ph][i];
+            table.slope[ph][BLEP_PAD + i] = taps[ph + 1][i] - taps[ph][i];
+        }
     return &table;
 }
 
-const blep_table_t* blep_table()
-{
-    static const blep_table_t* table = blep_table_make();
-    return table;
-}
+// Made by the first ym2149_init, read by every step after it.
+const blep_table_t* blep = nullptr;
 
 // MFP-style sine steps for the sinus SID, as fractions of the voice level.
 const float SINUS_STEPS[8] = {0.5f, 0.854f, 1.0f, 0.854f, 0.5f, 0.146f, 0.0f, 0.146f};
@@ -162,22 +173,27 @@ float voice_amp(const ym2149_t* c, int v)
     return (vol & 0x10) ? c->dac[c->env_value] : fixed_level(c, vol & 15);
 }
 
+// Voices whose tone gate lets their level through right now.
+uint8_t tone_open_voices(const ym2149_t* c)
+{
+    return (uint8_t)(c->tone_open_mask | c->tone_out[0] | (c->tone_out[1] << 1) | (c->tone_out[2] << 2));
+}
+
 float chip_output(const ym2149_t* c)
 {
+    // Levels are never negative, so a shut voice adding nothing and a
+    // voice of level 0 adding 0 give the same sum.
     const uint8_t mixer = c->regs[7];
-    const bool noise_bit = (c->lfsr & 1) != 0;
+    const uint8_t noise_shut = (c->lfsr & 1) ? 0 : c->noise_gate_mask;
+    const uint8_t open = (uint8_t)(tone_open_voices(c) & ~noise_shut);
     float sum = 0.0f;
     for (int v = 0; v < 3; v++) {
-        float amp = voice_amp(c, v);
-        if (amp == 0.0f)
+        if (!((open >> v) & 1))
             continue;
-        if (!((mixer >> (v + 3)) & 1) && !noise_bit)
-            continue;
-        if ((mixer >> v) & 1)
-            sum += amp;
-        else if (c->tone_ultra[v])
+        const float amp = voice_amp(c, v);
+        if (!((mixer >> v) & 1) && c->tone_ultra[v])
             sum += 0.5f * amp;
-        else if (c->tone_out[v])
+        else
             sum += amp;
     }
     return sum;
@@ -219,12 +235,6 @@ void update_liveness(ym2149_t* c)
             c->env_voices |= (uint8_t)(1 << v);
         }
     }
-}
-
-// Voices whose tone gate lets their level through right now.
-uint8_t tone_open_voices(const ym2149_t* c)
-{
-    return (uint8_t)(c->tone_open_mask | c->tone_out[0] | (c->tone_out[1] << 1) | (c->tone_out[2] << 2));
 }
 
 // Noise steps are heard only while a voice with noise has its tone gate
@@ -287,22 +297,25 @@ void add_step(ym2149_t* c, uint64_t t, float delta)
     // Offsets from the base stay below a few million steps, where a double
     // keeps the sub-sample position exact to far better than a phase step.
     double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
-    double whole = floor(p);
+    // p is never negative (no step lies before the base), where cutting
+    // toward zero is the floor.
+    double whole = (double)(int64_t)p;
     const int64_t ip = c->pos_sample + (int64_t)whole;
     float frac = (float)(p - whole);
     int64_t idx = ip + 1 - c->acc_base;
     if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap)
         return; // cannot happen with a sized buffer
-    const blep_table_t* tb = blep_table();
+    const blep_table_t* tb = blep;
     float phase = frac * YM_BLEP_PHASES;
     int ph = (int)phase;
     if (ph >= YM_BLEP_PHASES)
         ph = YM_BLEP_PHASES - 1;
     const float f = phase - (float)ph;
-    const float* a = tb->a[ph];
-    const float* s = tb->slope[ph];
-    float* out = c->acc + idx;
-    for (int i = 0; i < YM_BLEP_TAPS; i++)
+    const int offset = (int)(idx & (BLEP_PAD - 1));
+    const float* a = tb->a[ph] + BLEP_PAD - offset;
+    const float* s = tb->slope[ph] + BLEP_PAD - offset;
+    float* out = c->acc + (idx - offset);
+    for (int i = 0; i < BLEP_SPAN; i++)
         out[i] += delta * (a[i] + f * s[i]);
 }
 
@@ -361,14 +374,17 @@ void fx_tick(ym2149_t* c, ym_fx_t* f)
 bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samples)
 {
     memset(chip, 0, sizeof *chip);
-    blep_table();
+    static const blep_table_t* table = blep_table_make();
+    blep = table;
     chip->clock = clock;
     chip->out_rate = out_rate;
     chip->out8 = (uint64_t)out_rate * 8u;
     chip->inv_clock = 1.0 / clock;
     chip->steps_to_samples = (double)chip->out8 / clock;
     chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
-    chip->acc = (float*)calloc((size_t)chip->acc_cap, sizeof(float));
+    // The last step's group of four may reach BLEP_PAD - 1 samples past the
+    // capacity; those samples only ever receive zeros.
+    chip->acc = (float*)calloc((size_t)chip->acc_cap + BLEP_PAD, sizeof(float));
     if (!chip->acc)
         return false;
     ym2149_reset(chip);
