@@ -64,6 +64,39 @@ TEST(MenuFastPaths, IntroCloudsMatchTheirRule)
     menu_clouds_free(&intro->clouds);
 }
 
+// Clouds, logo and fade-out together, through the fade-in's three stages
+// and the fade-out, with a logo that reaches past the screen's right and
+// bottom edges.
+TEST(MenuFastPaths, IntroFrameMatchesItsRule)
+{
+    auto intro = std::make_unique<menu_intro_t>();
+    menu_reference_clouds(&intro->clouds, 29);
+    const int32_t width = 360, height = 210;
+    std::vector<uint32_t> logo = random_words((size_t)(width * height), 31);
+    for (uint32_t& p : logo) {
+        const uint32_t a = p >> 24;
+        if (a < 64)
+            p &= 0x00FFFFFF; // transparent
+        else if (a < 128)
+            p |= 0xFF000000; // opaque
+    }
+    intro->logo = {logo.data(), width, height};
+    std::vector<uint32_t> slow(MENU_WIDTH * MENU_HEIGHT);
+    const int32_t fades[][2] = {{255, 255}, {251, 255}, {128, 255}, {127, 255}, {3, 255}, {0, 255},
+                                {0, 254},   {100, 200}, {0, 1},     {0, 0},     {0, -3}};
+    for (const auto& fade : fades) {
+        intro->frame = 77 + fade[0];
+        intro->fade_in = fade[0];
+        intro->fade_out = fade[1];
+        menu_intro_draw(intro.get());
+        menu_reference_intro_frame(slow.data(), &intro->clouds, &intro->logo, intro->frame, fade[0], fade[1]);
+        ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
+            << "fade-in " << fade[0] << ", fade-out " << fade[1];
+    }
+    intro->logo = {};
+    menu_clouds_free(&intro->clouds);
+}
+
 TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)
 {
     std::vector<uint8_t> fast, slow, blobs;

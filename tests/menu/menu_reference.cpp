@@ -97,6 +97,44 @@ void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, 
         }
 }
 
+void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
+                                int32_t fade_in, int32_t fade_out)
+{
+    menu_reference_intro_clouds(pixels, clouds, frame, fade_in);
+    const int32_t l = fade_in;
+    for (int32_t y = 0; y < logo->height; y++)
+        for (int32_t x = 0; x < logo->width; x++) {
+            const int32_t tx = 72 + x, ty = 100 + y;
+            const uint32_t p = logo->pixels[y * logo->width + x];
+            const uint32_t a = p >> 24;
+            if (a == 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+                continue;
+            uint32_t* target = &pixels[ty * MENU_WIDTH + tx];
+            uint32_t out = 0;
+            for (int32_t shift = 0; shift < 24; shift += 8) {
+                int32_t u = (int32_t)((p >> shift) & 0xFF);
+                if (l > 127) {
+                    u = (2 * (255 - l) * 255) >> 8;
+                } else if (l > 0) {
+                    const int32_t k = 2 * (127 - l);
+                    u = (u * k + (255 - k) * 255) >> 8;
+                }
+                const int32_t t = (int32_t)((*target >> shift) & 0xFF);
+                out |= (uint32_t)((u * (int32_t)a + t * (255 - (int32_t)a)) >> 8) << shift;
+            }
+            *target = out;
+        }
+    if (fade_out >= 255)
+        return;
+    const uint32_t o = (uint32_t)(fade_out > 0 ? fade_out : 0);
+    for (int32_t i = 0; i < MENU_WIDTH * MENU_HEIGHT; i++) {
+        uint32_t out = pixels[i] & 0xFF000000u;
+        for (int32_t shift = 0; shift < 24; shift += 8)
+            out |= ((((pixels[i] >> shift) & 0xFF) * o) >> 8) << shift;
+        pixels[i] = out;
+    }
+}
+
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {

@@ -16,6 +16,9 @@ void menu_reference_background(uint32_t* pixels, const uint8_t* trail, const men
                                int32_t level);
 // The intro's clouds with the fade-in level L (no logo, no fade-out).
 void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, int32_t frame, int32_t fade_in);
+// A whole intro frame: clouds, the logo at (72, 100) and the fade-out O.
+void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
+                                int32_t fade_in, int32_t fade_out);
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count);
 void menu_reference_reduce(uint32_t* pixels, int32_t width, int32_t height);
 void menu_reference_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine,
