@@ -93,8 +93,19 @@ TEST(MenuFastPaths, IntroFrameMatchesItsRule)
         ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
             << "fade-in " << fade[0] << ", fade-out " << fade[1];
     }
-    intro->logo = {};
+    // Without clouds (missing pictures) the logo and the fade-out go over
+    // the last frame.
     menu_clouds_free(&intro->clouds);
+    for (const auto& fade : fades) {
+        memcpy(slow.data(), intro->pixels, sizeof intro->pixels);
+        intro->fade_in = fade[0];
+        intro->fade_out = fade[1];
+        menu_intro_draw(intro.get());
+        menu_reference_intro_frame(slow.data(), &intro->clouds, &intro->logo, intro->frame, fade[0], fade[1]);
+        ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
+            << "no clouds, fade-in " << fade[0] << ", fade-out " << fade[1];
+    }
+    intro->logo = {};
 }
 
 TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)

@@ -100,7 +100,8 @@ void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, 
 void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
                                 int32_t fade_in, int32_t fade_out)
 {
-    menu_reference_intro_clouds(pixels, clouds, frame, fade_in);
+    if (menu_clouds_ready(clouds))
+        menu_reference_intro_clouds(pixels, clouds, frame, fade_in);
     const int32_t l = fade_in;
     for (int32_t y = 0; y < logo->height; y++)
         for (int32_t x = 0; x < logo->width; x++) {

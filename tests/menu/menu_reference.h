@@ -17,6 +17,7 @@ void menu_reference_background(uint32_t* pixels, const uint8_t* trail, const men
 // The intro's clouds with the fade-in level L (no logo, no fade-out).
 void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, int32_t frame, int32_t fade_in);
 // A whole intro frame: clouds, the logo at (72, 100) and the fade-out O.
+// Without clouds the logo goes over what the buffer holds.
 void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
                                 int32_t fade_in, int32_t fade_out);
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count);
