@@ -1,6 +1,7 @@
 #include "menu/menu_logo.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "content/content_tables.h"
@@ -37,11 +38,60 @@ menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t fla
             image_free(&back);
         }
     }
+    menu_logo_prepare(&logo);
     return logo;
+}
+
+static bool menu_logo_covers(const menu_logo_t* logo, int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < logo->width && y < logo->height && (logo->pixels[y * logo->width + x] >> 24) != 0;
+}
+
+// Every logo pixel that is not transparent darkens its 3 x 3 neighbourhood,
+// in row order, so that the last such pixel around a target wins; the logo
+// itself is then painted over every target it covers. What stays of the
+// outline is thus the targets the logo does not cover, each showing its
+// last neighbour: that list is made once here, and drawing the outline is
+// one write per entry.
+void menu_logo_prepare(menu_logo_t* logo)
+{
+    free(logo->edges);
+    logo->edges = nullptr;
+    logo->edge_count = 0;
+    if (!logo->pixels || !(logo->flags & logo_flag_outline))
+        return;
+    int32_t count = 0;
+    for (int32_t pass = 0; pass < 2; pass++) {
+        for (int32_t y = -1; y <= logo->height; y++)
+            for (int32_t x = -1; x <= logo->width; x++) {
+                if (menu_logo_covers(logo, x, y))
+                    continue;
+                // Neighbours from the last in row order to the first.
+                bool found = false;
+                for (int32_t dy = 1; dy >= -1 && !found; dy--)
+                    for (int32_t dx = 1; dx >= -1 && !found; dx--)
+                        if (menu_logo_covers(logo, x + dx, y + dy)) {
+                            found = true;
+                            if (logo->edges)
+                                logo->edges[count] = {x, y, x + dx, y + dy};
+                            count += 1;
+                        }
+            }
+        if (pass == 0) {
+            logo->edges = count ? (menu_logo_edge_t*)malloc(sizeof(menu_logo_edge_t) * (size_t)count) : nullptr;
+            if (!logo->edges)
+                return; // no outline list: drawn pixel by pixel
+            count = 0;
+        }
+    }
+    logo->edge_count = count;
 }
 
 void menu_logo_free(menu_logo_t* logo)
 {
+    free(logo->edges);
+    logo->edges = nullptr;
+    logo->edge_count = 0;
     image_t image = {logo->pixels, logo->width, logo->height};
     image_free(&image);
     image_t back = {logo->back_pixels, logo->width, logo->height};
@@ -188,6 +238,20 @@ static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, ui
     }
 }
 
+// The outline from its list (see menu_logo_prepare).
+static void menu_logo_outline_edges(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                                    int32_t y0)
+{
+    for (int32_t i = 0; i < logo->edge_count; i++) {
+        const menu_logo_edge_t* e = &logo->edges[i];
+        const int32_t tx = x0 + e->x, ty = y0 + e->y;
+        if (tx < 0 || ty < 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+            continue;
+        const uint32_t alpha = logo->pixels[e->from_y * logo->width + e->from_x] >> 24;
+        pixels[ty * MENU_WIDTH + tx] = menu_logo_dark(saved, x0 + e->from_x, y0 + e->from_y, alpha);
+    }
+}
+
 // The drop shadow: the darkened picture `offset` pixels right and down of
 // every logo pixel that is not fully transparent.
 static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0,
@@ -313,7 +377,9 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
         if (first < last)
             memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
                    sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
-        if (logo->flags & logo_flag_outline)
+        if ((logo->flags & logo_flag_outline) && logo->edges)
+            menu_logo_outline_edges(logo, state->saved, pixels, x0, y0);
+        else if (logo->flags & logo_flag_outline)
             menu_logo_outline(logo, state->saved, pixels, x0, y0);
         const int32_t s = menu_logo_shadow_offset(logo->flags);
         if (s > 0)

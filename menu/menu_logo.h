@@ -35,6 +35,13 @@ enum {
     MENU_LOGO_KEY = 0xFF00FF, // colour key: magenta in the low 24 bits
 };
 
+// One pixel of a logo's outline that the logo itself does not cover, and
+// the logo pixel whose darkened background it shows (logo coordinates).
+typedef struct menu_logo_edge_t {
+    int32_t x, y;           // the outline pixel, -1..width by -1..height
+    int32_t from_x, from_y; // the last logo pixel around it that is not transparent
+} menu_logo_edge_t;
+
 typedef struct menu_logo_t {
     uint32_t* pixels;      // width x height pixels; null when the file could not be read
     uint32_t* back_pixels; // the table's second picture when it has the logo's size, else null
@@ -42,6 +49,8 @@ typedef struct menu_logo_t {
     int32_t height;
     uint64_t flags; // logo_flag_* bits
     const char* path;
+    menu_logo_edge_t* edges; // the outline, worked out at load (menu_logo_prepare); null without
+    int32_t edge_count;
 } menu_logo_t;
 
 // Loads the picture (and the back picture, kept only at the same size). A
@@ -51,6 +60,9 @@ typedef struct menu_logo_t {
 // log one line each.
 menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t flags);
 void menu_logo_free(menu_logo_t* logo);
+// Works out the outline of a logo with logo_flag_outline (menu_logo_load
+// does it). Without it the outline is drawn pixel by pixel, as it was.
+void menu_logo_prepare(menu_logo_t* logo);
 // The whole table, from the content's logo list.
 void menu_logos_load(menu_logo_t logos[MENU_LOGO_COUNT]);
 void menu_logos_free(menu_logo_t logos[MENU_LOGO_COUNT]);

@@ -4,6 +4,7 @@
 // written out plainly in menu_reference.cpp, on random buffers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
@@ -189,8 +190,16 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
         menu_logo_setup(state.get(), &generator);
         std::vector<uint32_t> shine(640, 0);
         std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 41);
-        std::vector<uint32_t> saved = fast, slow = fast;
+        std::vector<uint32_t> saved = fast, slow = fast, unprepared = fast;
+        // With the outline worked out at load, and drawn pixel by pixel.
+        menu_logo_prepare(&logos[0]);
         menu_logo_draw(state.get(), logos, fast.data(), shine.data());
+        free(logos[0].edges);
+        logos[0].edges = nullptr;
+        logos[0].edge_count = 0;
+        menu_logo_setup(state.get(), &generator);
+        menu_logo_draw(state.get(), logos, unprepared.data(), shine.data());
+        ASSERT_EQ(fast, unprepared) << c.width << " x " << c.height;
 
         const int32_t x0 = (MENU_WIDTH - c.width) / 2, y0 = (MENU_LOGO_BAND - c.height) / 2;
         const int32_t shadow = c.flags & logo_flag_shadow_1   ? 1
