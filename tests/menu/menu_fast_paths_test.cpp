@@ -13,6 +13,7 @@
 #include "menu/menu_intro.h"
 #include "menu/menu_main.h"
 #include "tests/menu/menu_reference.h"
+#include "tests/menu/menu_test_util.h"
 
 namespace {
 
@@ -213,6 +214,91 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
         menu_reference_paint(&logos[0], saved.data(), slow.data(), x0, y0);
         ASSERT_EQ(fast, slow) << c.width << " x " << c.height;
     }
+}
+
+// Whole main-menu frames in the data tree against their steps done one
+// after the other over the whole buffer: each frame starts both from the
+// same state (the preview animations put back in between). Logos are
+// changed every few frames at first, so that every one of them is drawn
+// coming and going, and the carousel moves, so that windows are cut at both
+// screen edges.
+TEST(MenuFastPaths, MainFrameMatchesItsStepsInOrder)
+{
+    ASSERT_TRUE(menu_test_enter_tree());
+    production_table_init();
+    menu_world_t* world = (menu_world_t*)calloc(1, sizeof(menu_world_t));
+    menu_world_t* ref_world = (menu_world_t*)calloc(1, sizeof(menu_world_t));
+    menu_main_t* menu = (menu_main_t*)calloc(1, sizeof(menu_main_t));
+    menu_main_t* ref = (menu_main_t*)calloc(1, sizeof(menu_main_t));
+    menu_logos_load(menu->assets.logos);
+    menu_main_assets_load(&menu->assets);
+    menu_rand_t generator = {7};
+    menu_logo_setup(&world->logo, &generator);
+    menu_handoff_t handoff;
+    menu_handoff_init(&handoff);
+    handoff.menu_selection = 1;
+    menu_main_begin(menu, &handoff, world);
+
+    struct saved_anim {
+        size_t cursor;
+        std::vector<uint16_t> frame;
+    };
+    auto save_anims = [] {
+        std::vector<saved_anim> saved;
+        for (const production_entry& e : production_table) {
+            const anim_t& a = e.preview;
+            const size_t n = a.frame ? (size_t)(a.width * a.height) : 0;
+            saved.push_back({a.cursor, std::vector<uint16_t>(a.frame, a.frame + n)});
+        }
+        return saved;
+    };
+    auto restore_anims = [](const std::vector<saved_anim>& saved) {
+        for (size_t d = 0; d < saved.size(); d++) {
+            anim_t& a = production_table[d].preview;
+            a.cursor = saved[d].cursor;
+            if (a.frame)
+                memcpy(a.frame, saved[d].frame.data(), saved[d].frame.size() * sizeof(uint16_t));
+        }
+    };
+
+    for (int32_t frame = 0; frame < 420; frame++) {
+        std::vector<host_event_t> keys;
+        if (frame < 190 && frame % 3 == 0)
+            keys.push_back(menu_test_press(HOST_KEY_L));
+        if (frame == 200 || frame == 204 || frame == 320)
+            keys.push_back(menu_test_press(HOST_KEY_LEFT));
+        if (frame == 260 || frame == 262 || frame == 263 || frame == 380)
+            keys.push_back(menu_test_press(HOST_KEY_RIGHT));
+        menu_main_input(menu, keys.data(), (int32_t)keys.size(), &handoff);
+
+        *ref_world = *world;
+        *ref = *menu;
+        ref->world = ref_world;
+        const std::vector<saved_anim> before = save_anims();
+        menu_main_frame(menu);
+        const std::vector<saved_anim> after = save_anims();
+        restore_anims(before);
+        menu_reference_main_frame(ref);
+        ASSERT_EQ(memcmp(menu->pixels, ref->pixels, sizeof menu->pixels), 0) << "frame " << frame;
+        ASSERT_EQ(memcmp(world->background.trail, ref_world->background.trail, sizeof world->background.trail), 0);
+        ASSERT_EQ(world->background.level, ref_world->background.level);
+        ASSERT_EQ(world->logo.show.current, ref_world->logo.show.current);
+        ASSERT_EQ(world->logo.show.phase, ref_world->logo.show.phase);
+        ASSERT_EQ(world->logo.show.timer, ref_world->logo.show.timer);
+        ASSERT_EQ(world->logo.sway, ref_world->logo.sway);
+        ASSERT_EQ(world->logo.colour_phase, ref_world->logo.colour_phase);
+        ASSERT_EQ(menu->scroll, ref->scroll);
+        ASSERT_EQ(menu->shine_phase, ref->shine_phase);
+        ASSERT_EQ(menu->bg_phase, ref->bg_phase);
+        for (size_t d = 0; d < after.size(); d++)
+            ASSERT_EQ(after[d].cursor, production_table[d].preview.cursor) << "entry " << d;
+    }
+    menu_main_assets_free(&menu->assets);
+    production_table_free();
+    free(ref);
+    free(menu);
+    free(ref_world);
+    free(world);
 }
 
 } // namespace

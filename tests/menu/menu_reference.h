@@ -7,6 +7,7 @@
 #include "media/image.h"
 #include "menu/menu_background.h"
 #include "menu/menu_logo.h"
+#include "menu/menu_main.h"
 
 // Cloud textures and palette as plain pictures (malloc'd, freed with
 // menu_clouds_free), prepared as the menu prepares them.
@@ -33,3 +34,7 @@ uint32_t menu_reference_random(uint32_t* state);
 
 // Paints the logo's pixels over a full saved copy (colour key white).
 void menu_reference_paint(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0);
+
+// One main-menu frame, its steps one after the other in the order of their
+// rules, each over the whole buffer (the background under the windows too).
+void menu_reference_main_frame(menu_main_t* menu);
