@@ -205,29 +205,62 @@ void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
     }
 }
 
+// Pixels x0..x1-1 of row y.
+static void menu_background_span(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                 int32_t k, int32_t y, int32_t x0, int32_t x1)
+{
+    uint32_t* row = pixels + y * MENU_WIDTH;
+    const uint8_t* glow = trail + y * MENU_WIDTH;
+    const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
+    for (int32_t x = x0; x < x1; x++) {
+        if ((row[x] & 0xFFFFFF) != 0)
+            continue;
+        const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
+        if (bright == 0) {
+            row[x] = 0;
+            continue;
+        }
+        const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
+        const uint32_t r = ((c & 0xFF) * bright) >> 8;
+        const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
+        const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
+        row[x] = r | (g << 8) | (b << 16);
+    }
+}
+
 void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                           int32_t level)
+{
+    menu_background_draw_covered(pixels, trail, clouds, phase, level, nullptr, 0);
+}
+
+void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                  int32_t level, const menu_cover_t* covers, int32_t cover_count)
 {
     if (!menu_clouds_ready(clouds))
         return;
     const int32_t k = 255 - (((255 - level) * (255 - level)) >> 8);
     for (int32_t y = 0; y < MENU_HEIGHT; y++) {
-        uint32_t* row = pixels + y * MENU_WIDTH;
-        const uint8_t* glow = trail + y * MENU_WIDTH;
-        const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
-        for (int32_t x = 0; x < MENU_WIDTH; x++) {
-            if ((row[x] & 0xFFFFFF) != 0)
+        // The covers on this row, left to right.
+        menu_cover_t row_covers[MENU_BACKGROUND_MAX_COVERS];
+        int32_t n = 0;
+        for (int32_t i = 0; i < cover_count && n < MENU_BACKGROUND_MAX_COVERS; i++) {
+            if (y < covers[i].y0 || y >= covers[i].y1 || covers[i].x0 >= covers[i].x1)
                 continue;
-            const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
-            if (bright == 0) {
-                row[x] = 0;
-                continue;
-            }
-            const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
-            const uint32_t r = ((c & 0xFF) * bright) >> 8;
-            const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
-            const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
-            row[x] = r | (g << 8) | (b << 16);
+            int32_t j = n++;
+            for (; j > 0 && row_covers[j - 1].x0 > covers[i].x0; j--)
+                row_covers[j] = row_covers[j - 1];
+            row_covers[j] = covers[i];
         }
+        int32_t x = 0;
+        for (int32_t i = 0; i < n; i++) {
+            const int32_t from = row_covers[i].x0 < 0 ? 0 : row_covers[i].x0;
+            if (from > x)
+                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH);
+            if (row_covers[i].x1 > x)
+                x = row_covers[i].x1;
+        }
+        if (x < MENU_WIDTH)
+            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH);
     }
 }

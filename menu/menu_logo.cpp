@@ -330,13 +330,13 @@ static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint
     }
 }
 
-bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
-                    const uint32_t* shine)
+menu_logo_place_t menu_logo_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT])
 {
+    menu_logo_place_t place = {-1, 0, 0, false};
     menu_logo_show* show = &state->show;
     const int32_t drawn = show->phase == MENU_LOGO_LEAVING ? show->previous : show->current;
     if (!menu_logo_valid(drawn))
-        return false;
+        return place;
     const menu_logo_t* logo = &logos[drawn];
     menu_logo_update_colour_phase(state, logo->flags);
 
@@ -369,32 +369,64 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
     else if (show->phase == MENU_LOGO_ENTERING)
         y0 -= (int32_t)((1.0f - ease_elastic_out(show->timer / show->duration)) * 1.5f * d);
 
-    if (logo->pixels) {
-        // The saved copy is read only under the logo, so only those rows
-        // are copied (before anything of the logo is drawn).
-        const int32_t first = y0 < 0 ? 0 : y0;
-        const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
-        if (first < last)
-            memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
-                   sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
-        if ((logo->flags & logo_flag_outline) && logo->edges)
-            menu_logo_outline_edges(logo, state->saved, pixels, x0, y0);
-        else if (logo->flags & logo_flag_outline)
-            menu_logo_outline(logo, state->saved, pixels, x0, y0);
-        const int32_t s = menu_logo_shadow_offset(logo->flags);
-        if (s > 0)
-            menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
-        menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
-    }
-
+    place.logo = drawn;
+    place.x0 = x0;
+    place.y0 = y0;
     if (show->phase == MENU_LOGO_LEAVING)
-        return ((menu_logo_flags(logos, show->previous) | menu_logo_flags(logos, show->current)) &
-                logo_flag_hide_background) != 0;
-    return (menu_logo_flags(logos, show->current) & logo_flag_hide_background) != 0;
+        place.hide = ((menu_logo_flags(logos, show->previous) | menu_logo_flags(logos, show->current)) &
+                      logo_flag_hide_background) != 0;
+    else
+        place.hide = (menu_logo_flags(logos, show->current) & logo_flag_hide_background) != 0;
+    return place;
 }
 
-void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
-                    const uint32_t* shine, int32_t* level)
+bool menu_logo_rows(const menu_logo_place_t* place, const menu_logo_t logos[MENU_LOGO_COUNT], int32_t* first,
+                    int32_t* last)
+{
+    if (!menu_logo_valid(place->logo) || !logos[place->logo].pixels)
+        return false;
+    // The outline reaches one row above, the outline and the shadow four
+    // rows below at most; the rows under the logo are read.
+    *first = place->y0 - 1;
+    *last = place->y0 + logos[place->logo].height + 4;
+    return true;
+}
+
+void menu_logo_paint_placed(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                            const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine)
+{
+    if (!menu_logo_valid(place->logo))
+        return;
+    const menu_logo_t* logo = &logos[place->logo];
+    if (!logo->pixels)
+        return;
+    const int32_t x0 = place->x0, y0 = place->y0;
+    // The saved copy is read only under the logo, so only those rows are
+    // copied (before anything of the logo is drawn).
+    const int32_t first = y0 < 0 ? 0 : y0;
+    const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
+    if (first < last)
+        memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
+               sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
+    if ((logo->flags & logo_flag_outline) && logo->edges)
+        menu_logo_outline_edges(logo, state->saved, pixels, x0, y0);
+    else if (logo->flags & logo_flag_outline)
+        menu_logo_outline(logo, state->saved, pixels, x0, y0);
+    const int32_t s = menu_logo_shadow_offset(logo->flags);
+    if (s > 0)
+        menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
+    menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
+}
+
+bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
+                    const uint32_t* shine)
+{
+    const menu_logo_place_t place = menu_logo_place(state, logos);
+    menu_logo_paint_placed(state, logos, &place, pixels, shine);
+    return place.hide;
+}
+
+menu_logo_place_t menu_logo_step_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT])
 {
     if (state->countdown > 0) {
         state->countdown -= 1;
@@ -403,9 +435,23 @@ void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
         menu_logo_start(&state->show, state->order[state->position]);
         state->countdown = MENU_LOGO_STAY;
     }
-    const bool hide = menu_logo_draw(state, logos, pixels, shine);
+    return menu_logo_place(state, logos);
+}
+
+void menu_logo_step_finish(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                           const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine, int32_t* level)
+{
+    menu_logo_paint_placed(state, logos, place, pixels, shine);
+    const bool hide = place->hide;
     if (hide && *level > 0)
         *level = *level - MENU_LOGO_LEVEL_STEP < 0 ? 0 : *level - MENU_LOGO_LEVEL_STEP;
     else if (!hide && *level < 255)
         *level = *level + MENU_LOGO_LEVEL_STEP > 255 ? 255 : *level + MENU_LOGO_LEVEL_STEP;
+}
+
+void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
+                    const uint32_t* shine, int32_t* level)
+{
+    const menu_logo_place_t place = menu_logo_step_place(state, logos);
+    menu_logo_step_finish(state, logos, &place, pixels, shine, level);
 }

@@ -104,3 +104,22 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
 // the background level (0-255) toward hidden or shown.
 void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
                     const uint32_t* shine, int32_t* level);
+
+// The same in two halves, for a frame that wants to know where the logo
+// goes before the buffer under it is drawn: placing moves the show on
+// (countdown, phase, sway, colour phase) without touching the buffer.
+typedef struct menu_logo_place_t {
+    int32_t logo;   // the logo drawn, -1 for none
+    int32_t x0, y0; // its top left corner on the screen
+    bool hide;      // the background is to fade out
+} menu_logo_place_t;
+menu_logo_place_t menu_logo_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT]);
+void menu_logo_paint_placed(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                            const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine);
+menu_logo_place_t menu_logo_step_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT]);
+void menu_logo_step_finish(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                           const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine, int32_t* level);
+// The screen rows the placed logo reads or writes (first to last - 1, not
+// cut to the screen); false when it draws nothing.
+bool menu_logo_rows(const menu_logo_place_t* place, const menu_logo_t logos[MENU_LOGO_COUNT], int32_t* first,
+                    int32_t* last);

@@ -41,9 +41,24 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
             for (size_t i = 0; i < fast.size(); i++)
                 fast[i] = noise[i] % 5 == 0 ? noise[i] : noise[i] % 7 == 0 ? 0xFF000000u : 0;
             std::vector<uint32_t> slow = fast;
+            std::vector<uint32_t> covered = fast;
             menu_background_draw(fast.data(), trail.data(), &clouds, phase, level);
             menu_reference_background(slow.data(), trail.data(), &clouds, phase, level);
             ASSERT_EQ(fast, slow) << "phase " << phase << ", level " << level;
+            // Covers (overlapping, out of order, past the edges) keep their
+            // pixels as they were; everything else is drawn as without.
+            const menu_cover_t covers[] = {{300, 500, 89, 221}, {-20, 78, 89, 221}, {50, 100, 0, 5}, {7, 3, 0, 300}};
+            std::vector<uint32_t> expected = covered;
+            menu_background_draw_covered(covered.data(), trail.data(), &clouds, phase, level, covers, 4);
+            for (int32_t y = 0; y < MENU_HEIGHT; y++)
+                for (int32_t x = 0; x < MENU_WIDTH; x++) {
+                    bool hidden = false;
+                    for (const menu_cover_t& c : covers)
+                        hidden |= x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                    if (!hidden)
+                        expected[y * MENU_WIDTH + x] = slow[y * MENU_WIDTH + x];
+                }
+            ASSERT_EQ(covered, expected) << "covered, phase " << phase << ", level " << level;
         }
     menu_clouds_free(&clouds);
 }
