@@ -42,11 +42,6 @@ menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t fla
     return logo;
 }
 
-static bool menu_logo_covers(const menu_logo_t* logo, int32_t x, int32_t y)
-{
-    return x >= 0 && y >= 0 && x < logo->width && y < logo->height && (logo->pixels[y * logo->width + x] >> 24) != 0;
-}
-
 // Every logo pixel that is not transparent darkens its 3 x 3 neighbourhood,
 // in row order, so that the last such pixel around a target wins; the logo
 // itself is then painted over every target it covers. What stays of the
@@ -60,31 +55,43 @@ void menu_logo_prepare(menu_logo_t* logo)
     logo->edge_count = 0;
     if (!logo->pixels || !(logo->flags & logo_flag_outline))
         return;
+    // Coverage with a clear border of two pixels all round, so that the
+    // neighbours of every target (-1..width, -1..height) can be read.
+    const int32_t w = logo->width, h = logo->height, stride = w + 4;
+    uint8_t* covered = (uint8_t*)calloc((size_t)stride * (size_t)(h + 4), 1);
+    if (!covered)
+        return; // no outline list: drawn pixel by pixel
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            covered[(y + 2) * stride + x + 2] = (logo->pixels[y * w + x] >> 24) != 0;
     int32_t count = 0;
     for (int32_t pass = 0; pass < 2; pass++) {
-        for (int32_t y = -1; y <= logo->height; y++)
-            for (int32_t x = -1; x <= logo->width; x++) {
-                if (menu_logo_covers(logo, x, y))
+        for (int32_t y = -1; y <= h; y++) {
+            const uint8_t* row = covered + (y + 2) * stride + 2;
+            for (int32_t x = -1; x <= w; x++) {
+                if (row[x])
                     continue;
                 // Neighbours from the last in row order to the first.
-                bool found = false;
-                for (int32_t dy = 1; dy >= -1 && !found; dy--)
-                    for (int32_t dx = 1; dx >= -1 && !found; dx--)
-                        if (menu_logo_covers(logo, x + dx, y + dy)) {
-                            found = true;
-                            if (logo->edges)
-                                logo->edges[count] = {x, y, x + dx, y + dy};
-                            count += 1;
-                        }
+                for (int32_t n = 0; n < 9; n++) {
+                    const int32_t dy = 1 - n / 3, dx = 1 - n % 3;
+                    if (!row[dy * stride + x + dx])
+                        continue;
+                    if (logo->edges)
+                        logo->edges[count] = {x, y, x + dx, y + dy};
+                    count += 1;
+                    break;
+                }
             }
+        }
         if (pass == 0) {
             logo->edges = count ? (menu_logo_edge_t*)malloc(sizeof(menu_logo_edge_t) * (size_t)count) : nullptr;
             if (!logo->edges)
-                return; // no outline list: drawn pixel by pixel
+                break; // none, or no memory: drawn pixel by pixel
             count = 0;
         }
     }
-    logo->edge_count = count;
+    free(covered);
+    logo->edge_count = logo->edges ? count : 0;
 }
 
 void menu_logo_free(menu_logo_t* logo)
