@@ -6,6 +6,10 @@
 
 #include "menu/menu_image.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static const char* const menu_cloud_paths[3] = {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga"};
 
 bool menu_clouds_load(menu_clouds_t* clouds)
@@ -195,7 +199,25 @@ void menu_fill_ellipse_add(uint8_t* layer, int32_t w, int32_t h, int32_t cx, int
 // 255 x 18 the division by 255 is ((product + 1) x 257) >> 16.
 void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
 {
-    for (int32_t i = 0; i < count; i++) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: the fade and the capped sum are saturating byte
+    // operations, the glow a 16-bit multiply per half.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i eighteen = _mm_set1_epi16(18);
+    const __m128i one16 = _mm_set1_epi16(1);
+    const __m128i scale = _mm_set1_epi16(257);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i t = _mm_loadu_si128((const __m128i*)(trail + i));
+        const __m128i b = _mm_loadu_si128((const __m128i*)(blobs + i));
+        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), eighteen), one16);
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), eighteen), one16);
+        const __m128i glow = _mm_packus_epi16(_mm_mulhi_epu16(low, scale), _mm_mulhi_epu16(high, scale));
+        _mm_storeu_si128((__m128i*)(trail + i), _mm_adds_epu8(_mm_subs_epu8(t, one), glow));
+    }
+#endif
+    for (; i < count; i++) {
         const uint16_t t = trail[i];
         const uint16_t faded = (uint16_t)(t - (t > 0));
         const uint16_t product = (uint16_t)(blobs[i] * 18 + 1);
