@@ -88,22 +88,36 @@ anim_record_result anim_decode_record(const uint8_t* data, size_t size, size_t* 
 // `size` when all of them are whole and inside a frame of `frame_values`.
 static size_t anim_first_damage(const uint8_t* data, size_t size, size_t frame_values)
 {
+    // One pass over each run list does what anim_record_bounds and the
+    // frame check would do in two.
     size_t at = 0;
     while (at < size) {
-        anim_record_bounds_t record;
-        if (!anim_record_bounds(data, size, at, &record) || record.odd) {
+        if (size - at < 2) {
             return at;
         }
-        size_t position = 0;
-        for (size_t i = 0; i < record.pairs; i++) {
-            position += record.runs[2 * i];
-            const size_t count = record.runs[2 * i + 1];
-            if (count > 0 && (position >= frame_values || count > frame_values - position)) {
-                return at;
-            }
-            position += count;
+        const size_t run_bytes = (size_t)data[at] | ((size_t)data[at + 1] << 8);
+        const size_t runs_at = at + 2;
+        if (run_bytes > size - runs_at || (run_bytes & 1) != 0) {
+            return at;
         }
-        at = record.packed_at + record.packed_bytes;
+        const uint8_t* runs = data + runs_at;
+        const size_t pairs = run_bytes / 2;
+        size_t position = 0;
+        size_t values = 0;
+        bool outside = false;
+        for (size_t i = 0; i < pairs; i++) {
+            position += runs[2 * i];
+            const size_t count = runs[2 * i + 1];
+            outside |= count > 0 && (position >= frame_values || count > frame_values - position);
+            position += count;
+            values += count;
+        }
+        const size_t packed_at = runs_at + run_bytes;
+        const size_t packed_bytes = (values * 9 + 7) / 8;
+        if (outside || packed_bytes > size - packed_at) {
+            return at;
+        }
+        at = packed_at + packed_bytes;
     }
     return size;
 }

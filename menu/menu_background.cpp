@@ -6,6 +6,10 @@
 
 #include "menu/menu_image.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static const char* const menu_cloud_paths[3] = {"data/clouds1.tga", "data/clouds2.tga", "data/clouds3.tga"};
 
 bool menu_clouds_load(menu_clouds_t* clouds)
@@ -195,7 +199,25 @@ void menu_fill_ellipse_add(uint8_t* layer, int32_t w, int32_t h, int32_t cx, int
 // 255 x 18 the division by 255 is ((product + 1) x 257) >> 16.
 void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
 {
-    for (int32_t i = 0; i < count; i++) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: the fade and the capped sum are saturating byte
+    // operations, the glow a 16-bit multiply per half.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i eighteen = _mm_set1_epi16(18);
+    const __m128i one16 = _mm_set1_epi16(1);
+    const __m128i scale = _mm_set1_epi16(257);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i t = _mm_loadu_si128((const __m128i*)(trail + i));
+        const __m128i b = _mm_loadu_si128((const __m128i*)(blobs + i));
+        const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), eighteen), one16);
+        const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), eighteen), one16);
+        const __m128i glow = _mm_packus_epi16(_mm_mulhi_epu16(low, scale), _mm_mulhi_epu16(high, scale));
+        _mm_storeu_si128((__m128i*)(trail + i), _mm_adds_epu8(_mm_subs_epu8(t, one), glow));
+    }
+#endif
+    for (; i < count; i++) {
         const uint16_t t = trail[i];
         const uint16_t faded = (uint16_t)(t - (t > 0));
         const uint16_t product = (uint16_t)(blobs[i] * 18 + 1);
@@ -205,29 +227,62 @@ void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
     }
 }
 
+// Pixels x0..x1-1 of row y.
+static void menu_background_span(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                 int32_t k, int32_t y, int32_t x0, int32_t x1)
+{
+    uint32_t* row = pixels + y * MENU_WIDTH;
+    const uint8_t* glow = trail + y * MENU_WIDTH;
+    const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
+    for (int32_t x = x0; x < x1; x++) {
+        if ((row[x] & 0xFFFFFF) != 0)
+            continue;
+        const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
+        if (bright == 0) {
+            row[x] = 0;
+            continue;
+        }
+        const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
+        const uint32_t r = ((c & 0xFF) * bright) >> 8;
+        const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
+        const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
+        row[x] = r | (g << 8) | (b << 16);
+    }
+}
+
 void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                           int32_t level)
+{
+    menu_background_draw_covered(pixels, trail, clouds, phase, level, nullptr, 0);
+}
+
+void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                  int32_t level, const menu_cover_t* covers, int32_t cover_count)
 {
     if (!menu_clouds_ready(clouds))
         return;
     const int32_t k = 255 - (((255 - level) * (255 - level)) >> 8);
     for (int32_t y = 0; y < MENU_HEIGHT; y++) {
-        uint32_t* row = pixels + y * MENU_WIDTH;
-        const uint8_t* glow = trail + y * MENU_WIDTH;
-        const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
-        for (int32_t x = 0; x < MENU_WIDTH; x++) {
-            if ((row[x] & 0xFFFFFF) != 0)
+        // The covers on this row, left to right.
+        menu_cover_t row_covers[MENU_BACKGROUND_MAX_COVERS];
+        int32_t n = 0;
+        for (int32_t i = 0; i < cover_count && n < MENU_BACKGROUND_MAX_COVERS; i++) {
+            if (y < covers[i].y0 || y >= covers[i].y1 || covers[i].x0 >= covers[i].x1)
                 continue;
-            const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
-            if (bright == 0) {
-                row[x] = 0;
-                continue;
-            }
-            const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
-            const uint32_t r = ((c & 0xFF) * bright) >> 8;
-            const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
-            const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
-            row[x] = r | (g << 8) | (b << 16);
+            int32_t j = n++;
+            for (; j > 0 && row_covers[j - 1].x0 > covers[i].x0; j--)
+                row_covers[j] = row_covers[j - 1];
+            row_covers[j] = covers[i];
         }
+        int32_t x = 0;
+        for (int32_t i = 0; i < n; i++) {
+            const int32_t from = row_covers[i].x0 < 0 ? 0 : row_covers[i].x0;
+            if (from > x)
+                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH);
+            if (row_covers[i].x1 > x)
+                x = row_covers[i].x1;
+        }
+        if (x < MENU_WIDTH)
+            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH);
     }
 }

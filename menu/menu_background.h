@@ -107,3 +107,14 @@ void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count);
 // cloud pattern of frame `phase`, lit by the trail and the level.
 void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                           int32_t level);
+
+// A rectangle (columns x0..x1-1, rows y0..y1-1) that the caller paints over
+// completely before anything reads it.
+typedef struct menu_cover_t {
+    int32_t x0, x1, y0, y1;
+} menu_cover_t;
+enum { MENU_BACKGROUND_MAX_COVERS = 8 };
+// The same, leaving out what the covers hide (at most 8 are heeded): the
+// pixels there are left as they are.
+void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                  int32_t level, const menu_cover_t* covers, int32_t cover_count);

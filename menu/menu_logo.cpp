@@ -1,6 +1,7 @@
 #include "menu/menu_logo.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "content/content_tables.h"
@@ -37,11 +38,67 @@ menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t fla
             image_free(&back);
         }
     }
+    menu_logo_prepare(&logo);
     return logo;
+}
+
+// Every logo pixel that is not transparent darkens its 3 x 3 neighbourhood,
+// in row order, so that the last such pixel around a target wins; the logo
+// itself is then painted over every target it covers. What stays of the
+// outline is thus the targets the logo does not cover, each showing its
+// last neighbour: that list is made once here, and drawing the outline is
+// one write per entry.
+void menu_logo_prepare(menu_logo_t* logo)
+{
+    free(logo->edges);
+    logo->edges = nullptr;
+    logo->edge_count = 0;
+    if (!logo->pixels || !(logo->flags & logo_flag_outline))
+        return;
+    // Coverage with a clear border of two pixels all round, so that the
+    // neighbours of every target (-1..width, -1..height) can be read.
+    const int32_t w = logo->width, h = logo->height, stride = w + 4;
+    uint8_t* covered = (uint8_t*)calloc((size_t)stride * (size_t)(h + 4), 1);
+    if (!covered)
+        return; // no outline list: drawn pixel by pixel
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            covered[(y + 2) * stride + x + 2] = (logo->pixels[y * w + x] >> 24) != 0;
+    int32_t count = 0;
+    for (int32_t pass = 0; pass < 2; pass++) {
+        for (int32_t y = -1; y <= h; y++) {
+            const uint8_t* row = covered + (y + 2) * stride + 2;
+            for (int32_t x = -1; x <= w; x++) {
+                if (row[x])
+                    continue;
+                // Neighbours from the last in row order to the first.
+                for (int32_t n = 0; n < 9; n++) {
+                    const int32_t dy = 1 - n / 3, dx = 1 - n % 3;
+                    if (!row[dy * stride + x + dx])
+                        continue;
+                    if (logo->edges)
+                        logo->edges[count] = {x, y, x + dx, y + dy};
+                    count += 1;
+                    break;
+                }
+            }
+        }
+        if (pass == 0) {
+            logo->edges = count ? (menu_logo_edge_t*)malloc(sizeof(menu_logo_edge_t) * (size_t)count) : nullptr;
+            if (!logo->edges)
+                break; // none, or no memory: drawn pixel by pixel
+            count = 0;
+        }
+    }
+    free(covered);
+    logo->edge_count = logo->edges ? count : 0;
 }
 
 void menu_logo_free(menu_logo_t* logo)
 {
+    free(logo->edges);
+    logo->edges = nullptr;
+    logo->edge_count = 0;
     image_t image = {logo->pixels, logo->width, logo->height};
     image_free(&image);
     image_t back = {logo->back_pixels, logo->width, logo->height};
@@ -188,6 +245,20 @@ static void menu_logo_outline(const menu_logo_t* logo, const uint32_t* saved, ui
     }
 }
 
+// The outline from its list (see menu_logo_prepare).
+static void menu_logo_outline_edges(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                                    int32_t y0)
+{
+    for (int32_t i = 0; i < logo->edge_count; i++) {
+        const menu_logo_edge_t* e = &logo->edges[i];
+        const int32_t tx = x0 + e->x, ty = y0 + e->y;
+        if (tx < 0 || ty < 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+            continue;
+        const uint32_t alpha = logo->pixels[e->from_y * logo->width + e->from_x] >> 24;
+        pixels[ty * MENU_WIDTH + tx] = menu_logo_dark(saved, x0 + e->from_x, y0 + e->from_y, alpha);
+    }
+}
+
 // The drop shadow: the darkened picture `offset` pixels right and down of
 // every logo pixel that is not fully transparent.
 static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0,
@@ -266,13 +337,13 @@ static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint
     }
 }
 
-bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
-                    const uint32_t* shine)
+menu_logo_place_t menu_logo_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT])
 {
+    menu_logo_place_t place = {-1, 0, 0, false};
     menu_logo_show* show = &state->show;
     const int32_t drawn = show->phase == MENU_LOGO_LEAVING ? show->previous : show->current;
     if (!menu_logo_valid(drawn))
-        return false;
+        return place;
     const menu_logo_t* logo = &logos[drawn];
     menu_logo_update_colour_phase(state, logo->flags);
 
@@ -305,30 +376,64 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
     else if (show->phase == MENU_LOGO_ENTERING)
         y0 -= (int32_t)((1.0f - ease_elastic_out(show->timer / show->duration)) * 1.5f * d);
 
-    if (logo->pixels) {
-        // The saved copy is read only under the logo, so only those rows
-        // are copied (before anything of the logo is drawn).
-        const int32_t first = y0 < 0 ? 0 : y0;
-        const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
-        if (first < last)
-            memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
-                   sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
-        if (logo->flags & logo_flag_outline)
-            menu_logo_outline(logo, state->saved, pixels, x0, y0);
-        const int32_t s = menu_logo_shadow_offset(logo->flags);
-        if (s > 0)
-            menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
-        menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
-    }
-
+    place.logo = drawn;
+    place.x0 = x0;
+    place.y0 = y0;
     if (show->phase == MENU_LOGO_LEAVING)
-        return ((menu_logo_flags(logos, show->previous) | menu_logo_flags(logos, show->current)) &
-                logo_flag_hide_background) != 0;
-    return (menu_logo_flags(logos, show->current) & logo_flag_hide_background) != 0;
+        place.hide = ((menu_logo_flags(logos, show->previous) | menu_logo_flags(logos, show->current)) &
+                      logo_flag_hide_background) != 0;
+    else
+        place.hide = (menu_logo_flags(logos, show->current) & logo_flag_hide_background) != 0;
+    return place;
 }
 
-void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
-                    const uint32_t* shine, int32_t* level)
+bool menu_logo_rows(const menu_logo_place_t* place, const menu_logo_t logos[MENU_LOGO_COUNT], int32_t* first,
+                    int32_t* last)
+{
+    if (!menu_logo_valid(place->logo) || !logos[place->logo].pixels)
+        return false;
+    // The outline reaches one row above, the outline and the shadow four
+    // rows below at most; the rows under the logo are read.
+    *first = place->y0 - 1;
+    *last = place->y0 + logos[place->logo].height + 4;
+    return true;
+}
+
+void menu_logo_paint_placed(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                            const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine)
+{
+    if (!menu_logo_valid(place->logo))
+        return;
+    const menu_logo_t* logo = &logos[place->logo];
+    if (!logo->pixels)
+        return;
+    const int32_t x0 = place->x0, y0 = place->y0;
+    // The saved copy is read only under the logo, so only those rows are
+    // copied (before anything of the logo is drawn).
+    const int32_t first = y0 < 0 ? 0 : y0;
+    const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
+    if (first < last)
+        memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
+               sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
+    if ((logo->flags & logo_flag_outline) && logo->edges)
+        menu_logo_outline_edges(logo, state->saved, pixels, x0, y0);
+    else if (logo->flags & logo_flag_outline)
+        menu_logo_outline(logo, state->saved, pixels, x0, y0);
+    const int32_t s = menu_logo_shadow_offset(logo->flags);
+    if (s > 0)
+        menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
+    menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
+}
+
+bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
+                    const uint32_t* shine)
+{
+    const menu_logo_place_t place = menu_logo_place(state, logos);
+    menu_logo_paint_placed(state, logos, &place, pixels, shine);
+    return place.hide;
+}
+
+menu_logo_place_t menu_logo_step_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT])
 {
     if (state->countdown > 0) {
         state->countdown -= 1;
@@ -337,9 +442,23 @@ void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
         menu_logo_start(&state->show, state->order[state->position]);
         state->countdown = MENU_LOGO_STAY;
     }
-    const bool hide = menu_logo_draw(state, logos, pixels, shine);
+    return menu_logo_place(state, logos);
+}
+
+void menu_logo_step_finish(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                           const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine, int32_t* level)
+{
+    menu_logo_paint_placed(state, logos, place, pixels, shine);
+    const bool hide = place->hide;
     if (hide && *level > 0)
         *level = *level - MENU_LOGO_LEVEL_STEP < 0 ? 0 : *level - MENU_LOGO_LEVEL_STEP;
     else if (!hide && *level < 255)
         *level = *level + MENU_LOGO_LEVEL_STEP > 255 ? 255 : *level + MENU_LOGO_LEVEL_STEP;
+}
+
+void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
+                    const uint32_t* shine, int32_t* level)
+{
+    const menu_logo_place_t place = menu_logo_step_place(state, logos);
+    menu_logo_step_finish(state, logos, &place, pixels, shine, level);
 }

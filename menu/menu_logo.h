@@ -35,6 +35,13 @@ enum {
     MENU_LOGO_KEY = 0xFF00FF, // colour key: magenta in the low 24 bits
 };
 
+// One pixel of a logo's outline that the logo itself does not cover, and
+// the logo pixel whose darkened background it shows (logo coordinates).
+typedef struct menu_logo_edge_t {
+    int32_t x, y;           // the outline pixel, -1..width by -1..height
+    int32_t from_x, from_y; // the last logo pixel around it that is not transparent
+} menu_logo_edge_t;
+
 typedef struct menu_logo_t {
     uint32_t* pixels;      // width x height pixels; null when the file could not be read
     uint32_t* back_pixels; // the table's second picture when it has the logo's size, else null
@@ -42,6 +49,8 @@ typedef struct menu_logo_t {
     int32_t height;
     uint64_t flags; // logo_flag_* bits
     const char* path;
+    menu_logo_edge_t* edges; // the outline, worked out at load (menu_logo_prepare); null without
+    int32_t edge_count;
 } menu_logo_t;
 
 // Loads the picture (and the back picture, kept only at the same size). A
@@ -51,6 +60,9 @@ typedef struct menu_logo_t {
 // log one line each.
 menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t flags);
 void menu_logo_free(menu_logo_t* logo);
+// Works out the outline of a logo with logo_flag_outline (menu_logo_load
+// does it). Without it the outline is drawn pixel by pixel, as it was.
+void menu_logo_prepare(menu_logo_t* logo);
 // The whole table, from the content's logo list.
 void menu_logos_load(menu_logo_t logos[MENU_LOGO_COUNT]);
 void menu_logos_free(menu_logo_t logos[MENU_LOGO_COUNT]);
@@ -92,3 +104,22 @@ bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_
 // the background level (0-255) toward hidden or shown.
 void menu_logo_step(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,
                     const uint32_t* shine, int32_t* level);
+
+// The same in two halves, for a frame that wants to know where the logo
+// goes before the buffer under it is drawn: placing moves the show on
+// (countdown, phase, sway, colour phase) without touching the buffer.
+typedef struct menu_logo_place_t {
+    int32_t logo;   // the logo drawn, -1 for none
+    int32_t x0, y0; // its top left corner on the screen
+    bool hide;      // the background is to fade out
+} menu_logo_place_t;
+menu_logo_place_t menu_logo_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT]);
+void menu_logo_paint_placed(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                            const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine);
+menu_logo_place_t menu_logo_step_place(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT]);
+void menu_logo_step_finish(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT],
+                           const menu_logo_place_t* place, uint32_t* pixels, const uint32_t* shine, int32_t* level);
+// The screen rows the placed logo reads or writes (first to last - 1, not
+// cut to the screen); false when it draws nothing.
+bool menu_logo_rows(const menu_logo_place_t* place, const menu_logo_t logos[MENU_LOGO_COUNT], int32_t* first,
+                    int32_t* last);

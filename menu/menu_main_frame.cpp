@@ -157,6 +157,21 @@ static void menu_main_draw_scroller(menu_main_t* menu)
     }
 }
 
+// What the preview window at x paints over completely: its picture and
+// its border, rows 89-220 (as menu_draw_preview cuts it at the edges).
+static menu_cover_t menu_preview_cover(int32_t x)
+{
+    int32_t n = MENU_PREVIEW_WIDTH;
+    int32_t left = x > 0 ? x - 1 : 0;
+    if (x < 0) {
+        n = MENU_PREVIEW_WIDTH + x;
+        x = 0;
+    }
+    if (x + n > MENU_WIDTH - 1)
+        n = MENU_WIDTH - 1 - x;
+    return {left, x + n + 1, MENU_PREVIEW_TOP - 1, MENU_PREVIEW_TOP + MENU_PREVIEW_HEIGHT + 1};
+}
+
 void menu_main_frame(menu_main_t* menu)
 {
     menu_world_t* world = menu->world;
@@ -169,13 +184,16 @@ void menu_main_frame(menu_main_t* menu)
                     menu->bg_phase);
     menu_trail_update(world->background.trail, world->background.blobs, MENU_WIDTH * MENU_HEIGHT);
     menu->bg_phase += 1;
-    menu_background_draw(menu->pixels, world->background.trail, &assets->clouds, menu->bg_phase,
-                         world->background.level);
 
+    // The logo's place, the previews and the carousel move on before the
+    // background is drawn (none of them reads the buffer), so that the
+    // background can leave out what the windows will paint over. Only the
+    // rows under the logo stay whole: its outline and shadow read the
+    // background beside what they write.
     const uint32_t* shine = assets->shine.pixels;
     const int32_t shine_width = assets->shine.width;
-    if (shine)
-        menu_logo_step(&world->logo, assets->logos, menu->pixels, shine, &world->background.level);
+    const menu_logo_place_t place =
+        shine ? menu_logo_step_place(&world->logo, assets->logos) : menu_logo_place_t {-1, 0, 0, false};
 
     // Only the windows in view advance, so a preview continues where it
     // was when it comes back into view.
@@ -185,6 +203,29 @@ void menu_main_frame(menu_main_t* menu)
 
     menu->scroll = menu_scroll_ease(menu->scroll, menu->selection);
     menu->shine_phase += 1;
+
+    menu_cover_t covers[MENU_BACKGROUND_MAX_COVERS];
+    int32_t cover_count = 0;
+    int32_t logo_first = 0, logo_last = 0;
+    const bool logo_rows = menu_logo_rows(&place, assets->logos, &logo_first, &logo_last);
+    for (int32_t d = 0; d < PRODUCTION_COUNT && cover_count + 2 <= MENU_BACKGROUND_MAX_COVERS; d++) {
+        const int32_t x = menu_entry_x(menu->scroll, d);
+        if (!menu_entry_visible(x) || !shine || !production_table[d].preview.frame)
+            continue;
+        const menu_cover_t window = menu_preview_cover(x);
+        if (!logo_rows || logo_last <= window.y0 || logo_first >= window.y1) {
+            covers[cover_count++] = window;
+            continue;
+        }
+        // Above and below the logo's rows.
+        covers[cover_count++] = {window.x0, window.x1, window.y0, logo_first};
+        covers[cover_count++] = {window.x0, window.x1, logo_last, window.y1};
+    }
+    menu_background_draw_covered(menu->pixels, world->background.trail, &assets->clouds, menu->bg_phase,
+                                 world->background.level, covers, cover_count);
+
+    if (shine)
+        menu_logo_step_finish(&world->logo, assets->logos, &place, menu->pixels, shine, &world->background.level);
 
     for (int32_t d = 0; d < PRODUCTION_COUNT; d++) {
         const int32_t x = menu_entry_x(menu->scroll, d);

@@ -9,12 +9,23 @@ namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
 
+// A step's taps are added in whole groups of four samples that start at a
+// multiple of four in the delta buffer, so that one step reads back what the
+// step before it wrote in the same groups (stores of another alignment
+// cannot be forwarded to the loads, which then wait for the cache). A row
+// therefore carries BLEP_PAD zero taps on each side: a step at sub-group
+// offset o uses the row from BLEP_PAD - o on. A zero tap adds a zero, which
+// leaves every sum as it was.
+const int BLEP_PAD = 4;
+const int BLEP_ROW = YM_BLEP_TAPS + 2 * BLEP_PAD;
+const int BLEP_SPAN = YM_BLEP_TAPS + BLEP_PAD; // samples a step touches
+
 // Band-limited impulse (Kaiser-windowed sinc) sampled at YM_BLEP_PHASES + 1
 // sub-sample offsets, each phase normalised to sum 1 so steps land exactly;
 // `slope` holds the difference to the next phase for linear interpolation.
 typedef struct blep_table_t {
-    float a[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
-    float slope[YM_BLEP_PHASES][YM_BLEP_TAPS];
+    float a[YM_BLEP_PHASES][BLEP_ROW];
+    float slope[YM_BLEP_PHASES][BLEP_ROW];
 } blep_table_t;
 
 double bessel_i0(double x)
@@ -30,6 +41,7 @@ double bessel_i0(double x)
 blep_table_t* blep_table_make()
 {
     static blep_table_t table;
+    static float taps[YM_BLEP_PHASES + 1][YM_BLEP_TAPS];
     // Cut-off 0.43 of the output rate (19 kHz at 44.1 kHz) and beta 9 put the
     // stop band just above half the output rate, so nothing folds back below
     // about 20 kHz.
@@ -48,19 +60,18 @@ blep_table_t* blep_table_make()
             sum += h[i];
         }
         for (int i = 0; i < YM_BLEP_TAPS; i++)
-            table.a[ph][i] = (float)(h[i] / sum);
+            taps[ph][i] = (float)(h[i] / sum);
     }
     for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
-        for (int i = 0; i < YM_BLEP_TAPS; i++)
-            table.slope[ph][i] = table.a[ph + 1][i] - table.a[ph][i];
+        for (int i = 0; i < YM_BLEP_TAPS; i++) {
+            table.a[ph][BLEP_PAD + i] = taps[ph][i];
+            table.slope[ph][BLEP_PAD + i] = taps[ph + 1][i] - taps[ph][i];
+        }
     return &table;
 }
 
-const blep_table_t* blep_table()
-{
-    static const blep_table_t* table = blep_table_make();
-    return table;
-}
+// Made by the first ym2149_init, read by every step after it.
+const blep_table_t* blep = nullptr;
 
 // MFP-style sine steps for the sinus SID, as fractions of the voice level.
 const float SINUS_STEPS[8] = {0.5f, 0.854f, 1.0f, 0.854f, 0.5f, 0.146f, 0.0f, 0.146f};
@@ -162,22 +173,27 @@ float voice_amp(const ym2149_t* c, int v)
     return (vol & 0x10) ? c->dac[c->env_value] : fixed_level(c, vol & 15);
 }
 
+// Voices whose tone gate lets their level through right now.
+uint8_t tone_open_voices(const ym2149_t* c)
+{
+    return (uint8_t)(c->tone_open_mask | c->tone_out[0] | (c->tone_out[1] << 1) | (c->tone_out[2] << 2));
+}
+
 float chip_output(const ym2149_t* c)
 {
+    // Levels are never negative, so a shut voice adding nothing and a
+    // voice of level 0 adding 0 give the same sum.
     const uint8_t mixer = c->regs[7];
-    const bool noise_bit = (c->lfsr & 1) != 0;
+    const uint8_t noise_shut = (c->lfsr & 1) ? 0 : c->noise_gate_mask;
+    const uint8_t open = (uint8_t)(tone_open_voices(c) & ~noise_shut);
     float sum = 0.0f;
     for (int v = 0; v < 3; v++) {
-        float amp = voice_amp(c, v);
-        if (amp == 0.0f)
+        if (!((open >> v) & 1))
             continue;
-        if (!((mixer >> (v + 3)) & 1) && !noise_bit)
-            continue;
-        if ((mixer >> v) & 1)
-            sum += amp;
-        else if (c->tone_ultra[v])
+        const float amp = voice_amp(c, v);
+        if (!((mixer >> v) & 1) && c->tone_ultra[v])
             sum += 0.5f * amp;
-        else if (c->tone_out[v])
+        else
             sum += amp;
     }
     return sum;
@@ -196,17 +212,76 @@ void update_liveness(ym2149_t* c)
     }
     c->noise_live = 0;
     c->env_live = 0;
+    c->tone_open_mask = 0;
+    c->noise_gate_mask = 0;
+    c->noise_voices = 0;
+    c->env_voices = 0;
     for (int v = 0; v < 3; v++) {
         const ym_fx_t* f = fx_on_voice(c, v);
         uint8_t vol = c->regs[8 + v];
         bool env_used = f ? f->kind == YM_FX_SYNC : (vol & 0x10) != 0;
         bool audible = f != NULL || env_used || (vol & 15) != 0;
         c->tone_live[v] = (uint8_t)(audible && !((mixer >> v) & 1) && !c->tone_ultra[v]);
-        if (audible && !((mixer >> (v + 3)) & 1))
+        if (((mixer >> v) & 1) || c->tone_ultra[v])
+            c->tone_open_mask |= (uint8_t)(1 << v);
+        if (!((mixer >> (v + 3)) & 1))
+            c->noise_gate_mask |= (uint8_t)(1 << v);
+        if (audible && !((mixer >> (v + 3)) & 1)) {
             c->noise_live = 1;
-        if (env_used)
+            c->noise_voices |= (uint8_t)(1 << v);
+        }
+        if (env_used) {
             c->env_live = 1;
+            c->env_voices |= (uint8_t)(1 << v);
+        }
     }
+}
+
+// Noise steps are heard only while a voice with noise has its tone gate
+// open; in between they are counted, not visited.
+bool noise_heard(const ym2149_t* c)
+{
+    return c->noise_live && (c->noise_voices & tone_open_voices(c)) != 0;
+}
+
+// Envelope steps are heard only while a voice on the envelope has both
+// gates open. A voice whose noise gate is in question has its tone gate
+// open too, so the noise is heard and its bit is current.
+bool env_heard(const ym2149_t* c)
+{
+    if (!c->env_live)
+        return false;
+    const uint8_t noise_shut = (c->lfsr & 1) ? 0 : c->noise_gate_mask;
+    return (c->env_voices & tone_open_voices(c) & (uint8_t)~noise_shut) != 0;
+}
+
+// Takes every noise step due up to chip step t (inclusive) that was not
+// visited, shifting the generator as a visit would.
+void noise_catch_up(ym2149_t* c, uint64_t t)
+{
+    if (c->noise_next > t)
+        return;
+    const uint64_t p = 2ull * c->noise_period;
+    const uint64_t n = (t - c->noise_next) / p + 1;
+    uint32_t lfsr = c->lfsr;
+    for (uint64_t i = 0; i < n; i++) {
+        // 17-bit LFSR, taps at bits 0 and 3.
+        const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
+        lfsr = (lfsr >> 1) | (bit << 16);
+    }
+    c->lfsr = lfsr;
+    c->noise_next += n * p;
+}
+
+// Takes every envelope step due up to chip step t (inclusive) at once.
+void env_catch_up(ym2149_t* c, uint64_t t)
+{
+    if (c->env_next > t)
+        return;
+    const uint64_t p = c->env_period;
+    const uint64_t n = (t - c->env_next) / p + 1;
+    env_advance(c, n);
+    c->env_next += n * p;
 }
 
 void set_position_base(ym2149_t* c)
@@ -222,22 +297,25 @@ void add_step(ym2149_t* c, uint64_t t, float delta)
     // Offsets from the base stay below a few million steps, where a double
     // keeps the sub-sample position exact to far better than a phase step.
     double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
-    double whole = floor(p);
+    // p is never negative (no step lies before the base), where cutting
+    // toward zero is the floor.
+    double whole = (double)(int64_t)p;
     const int64_t ip = c->pos_sample + (int64_t)whole;
     float frac = (float)(p - whole);
     int64_t idx = ip + 1 - c->acc_base;
     if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap)
         return; // cannot happen with a sized buffer
-    const blep_table_t* tb = blep_table();
+    const blep_table_t* tb = blep;
     float phase = frac * YM_BLEP_PHASES;
     int ph = (int)phase;
     if (ph >= YM_BLEP_PHASES)
         ph = YM_BLEP_PHASES - 1;
     const float f = phase - (float)ph;
-    const float* a = tb->a[ph];
-    const float* s = tb->slope[ph];
-    float* out = c->acc + idx;
-    for (int i = 0; i < YM_BLEP_TAPS; i++)
+    const int offset = (int)(idx & (BLEP_PAD - 1));
+    const float* a = tb->a[ph] + BLEP_PAD - offset;
+    const float* s = tb->slope[ph] + BLEP_PAD - offset;
+    float* out = c->acc + (idx - offset);
+    for (int i = 0; i < BLEP_SPAN; i++)
         out[i] += delta * (a[i] + f * s[i]);
 }
 
@@ -296,14 +374,17 @@ void fx_tick(ym2149_t* c, ym_fx_t* f)
 bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samples)
 {
     memset(chip, 0, sizeof *chip);
-    blep_table();
+    static const blep_table_t* table = blep_table_make();
+    blep = table;
     chip->clock = clock;
     chip->out_rate = out_rate;
     chip->out8 = (uint64_t)out_rate * 8u;
     chip->inv_clock = 1.0 / clock;
     chip->steps_to_samples = (double)chip->out8 / clock;
     chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
-    chip->acc = (float*)calloc((size_t)chip->acc_cap, sizeof(float));
+    // The last step's group of four may reach BLEP_PAD - 1 samples past the
+    // capacity; those samples only ever receive zeros.
+    chip->acc = (float*)calloc((size_t)chip->acc_cap + BLEP_PAD, sizeof(float));
     if (!chip->acc)
         return false;
     ym2149_reset(chip);
@@ -446,14 +527,19 @@ void ym2149_set_fx(ym2149_t* c, int slot, ym_fx_kind_t kind, int voice, double t
 void ym2149_run(ym2149_t* c, uint64_t until)
 {
     set_position_base(c);
+    // Noise and envelope steps nobody hears are skipped and caught up when
+    // a gate opens, before an effect acts and at the end of the run, so the
+    // chip passes through the same states as when every step is visited.
+    bool noise_on = noise_heard(c);
+    bool env_on = env_heard(c);
     while (c->now < until) {
         uint64_t t = until;
         for (int v = 0; v < 3; v++)
             if (c->tone_live[v] && c->tone_next[v] < t)
                 t = c->tone_next[v];
-        if (c->noise_live && c->noise_next < t)
+        if (noise_on && c->noise_next < t)
             t = c->noise_next;
-        if (c->env_live && c->env_next < t)
+        if (env_on && c->env_next < t)
             t = c->env_next;
         for (int s = 0; s < 2; s++)
             if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t)
@@ -466,20 +552,42 @@ void ym2149_run(ym2149_t* c, uint64_t until)
                 c->tone_out[v] ^= 1;
                 c->tone_next[v] += c->tone_period[v];
             }
-        if (c->noise_live && c->noise_next == t) {
+        if (noise_on && c->noise_next == t) {
             // 17-bit LFSR, taps at bits 0 and 3.
             uint32_t bit = (c->lfsr ^ (c->lfsr >> 3)) & 1;
             c->lfsr = (c->lfsr >> 1) | (bit << 16);
             c->noise_next += 2ull * c->noise_period;
         }
-        if (c->env_live && c->env_next == t) {
+        if (env_on && c->env_next == t) {
             env_advance(c, 1);
             c->env_next += c->env_period;
         }
+        const bool noise_now = noise_heard(c);
+        if (noise_now && !noise_on)
+            noise_catch_up(c, t);
+        noise_on = noise_now;
+        const bool env_now = env_heard(c);
+        if (env_now && !env_on)
+            env_catch_up(c, t);
+        env_on = env_now;
         for (int s = 0; s < 2; s++)
-            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t)
+            if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next == t) {
+                if (c->noise_live && !noise_on)
+                    noise_catch_up(c, t);
+                if (c->env_live && !env_on)
+                    env_catch_up(c, t);
                 fx_tick(c, &c->fx[s]);
+                noise_on = noise_heard(c);
+                env_on = env_heard(c);
+            }
         update_output(c);
+    }
+    // Steps due at `until` itself belong to what comes next.
+    if (until > 0) {
+        if (c->noise_live && !noise_on)
+            noise_catch_up(c, until - 1);
+        if (c->env_live && !env_on)
+            env_catch_up(c, until - 1);
     }
 }
 

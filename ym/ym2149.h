@@ -60,6 +60,14 @@ typedef struct ym2149_t {
     uint8_t env_value;
     uint8_t env_live;
 
+    // Voice masks (bit v for voice v) for telling, between events, whether
+    // noise or envelope steps can be heard at all: a voice whose tone or
+    // noise gate is shut outputs nothing, whatever its level.
+    uint8_t tone_open_mask;  // tone off in the mixer, or heard as its mean
+    uint8_t noise_gate_mask; // noise on in the mixer
+    uint8_t noise_voices;    // audible voices with noise on
+    uint8_t env_voices;      // voices that follow the envelope
+
     ym_fx_t fx[2];
     int8_t voice_fx[3]; // effect slot riding on each voice, -1 for none
     float dac[32];      // the chip's output level per 5-bit DAC input

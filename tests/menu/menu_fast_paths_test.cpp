@@ -4,6 +4,7 @@
 // written out plainly in menu_reference.cpp, on random buffers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "menu/menu_intro.h"
 #include "menu/menu_main.h"
 #include "tests/menu/menu_reference.h"
+#include "tests/menu/menu_test_util.h"
 
 namespace {
 
@@ -39,9 +41,24 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
             for (size_t i = 0; i < fast.size(); i++)
                 fast[i] = noise[i] % 5 == 0 ? noise[i] : noise[i] % 7 == 0 ? 0xFF000000u : 0;
             std::vector<uint32_t> slow = fast;
+            std::vector<uint32_t> covered = fast;
             menu_background_draw(fast.data(), trail.data(), &clouds, phase, level);
             menu_reference_background(slow.data(), trail.data(), &clouds, phase, level);
             ASSERT_EQ(fast, slow) << "phase " << phase << ", level " << level;
+            // Covers (overlapping, out of order, past the edges) keep their
+            // pixels as they were; everything else is drawn as without.
+            const menu_cover_t covers[] = {{300, 500, 89, 221}, {-20, 78, 89, 221}, {50, 100, 0, 5}, {7, 3, 0, 300}};
+            std::vector<uint32_t> expected = covered;
+            menu_background_draw_covered(covered.data(), trail.data(), &clouds, phase, level, covers, 4);
+            for (int32_t y = 0; y < MENU_HEIGHT; y++)
+                for (int32_t x = 0; x < MENU_WIDTH; x++) {
+                    bool hidden = false;
+                    for (const menu_cover_t& c : covers)
+                        hidden |= x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                    if (!hidden)
+                        expected[y * MENU_WIDTH + x] = slow[y * MENU_WIDTH + x];
+                }
+            ASSERT_EQ(covered, expected) << "covered, phase " << phase << ", level " << level;
         }
     menu_clouds_free(&clouds);
 }
@@ -62,6 +79,50 @@ TEST(MenuFastPaths, IntroCloudsMatchTheirRule)
                 << "frame " << frame << ", fade-in " << fade_in;
         }
     menu_clouds_free(&intro->clouds);
+}
+
+// Clouds, logo and fade-out together, through the fade-in's three stages
+// and the fade-out, with a logo that reaches past the screen's right and
+// bottom edges.
+TEST(MenuFastPaths, IntroFrameMatchesItsRule)
+{
+    auto intro = std::make_unique<menu_intro_t>();
+    menu_reference_clouds(&intro->clouds, 29);
+    const int32_t width = 360, height = 210;
+    std::vector<uint32_t> logo = random_words((size_t)(width * height), 31);
+    for (uint32_t& p : logo) {
+        const uint32_t a = p >> 24;
+        if (a < 64)
+            p &= 0x00FFFFFF; // transparent
+        else if (a < 128)
+            p |= 0xFF000000; // opaque
+    }
+    intro->logo = {logo.data(), width, height};
+    std::vector<uint32_t> slow(MENU_WIDTH * MENU_HEIGHT);
+    const int32_t fades[][2] = {{255, 255}, {251, 255}, {128, 255}, {127, 255}, {3, 255}, {0, 255},
+                                {0, 254},   {100, 200}, {0, 1},     {0, 0},     {0, -3}};
+    for (const auto& fade : fades) {
+        intro->frame = 77 + fade[0];
+        intro->fade_in = fade[0];
+        intro->fade_out = fade[1];
+        menu_intro_draw(intro.get());
+        menu_reference_intro_frame(slow.data(), &intro->clouds, &intro->logo, intro->frame, fade[0], fade[1]);
+        ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
+            << "fade-in " << fade[0] << ", fade-out " << fade[1];
+    }
+    // Without clouds (missing pictures) the logo and the fade-out go over
+    // the last frame.
+    menu_clouds_free(&intro->clouds);
+    for (const auto& fade : fades) {
+        memcpy(slow.data(), intro->pixels, sizeof intro->pixels);
+        intro->fade_in = fade[0];
+        intro->fade_out = fade[1];
+        menu_intro_draw(intro.get());
+        menu_reference_intro_frame(slow.data(), &intro->clouds, &intro->logo, intro->frame, fade[0], fade[1]);
+        ASSERT_EQ(memcmp(intro->pixels, slow.data(), sizeof intro->pixels), 0)
+            << "no clouds, fade-in " << fade[0] << ", fade-out " << fade[1];
+    }
+    intro->logo = {};
 }
 
 TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)
@@ -145,8 +206,16 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
         menu_logo_setup(state.get(), &generator);
         std::vector<uint32_t> shine(640, 0);
         std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 41);
-        std::vector<uint32_t> saved = fast, slow = fast;
+        std::vector<uint32_t> saved = fast, slow = fast, unprepared = fast;
+        // With the outline worked out at load, and drawn pixel by pixel.
+        menu_logo_prepare(&logos[0]);
         menu_logo_draw(state.get(), logos, fast.data(), shine.data());
+        free(logos[0].edges);
+        logos[0].edges = nullptr;
+        logos[0].edge_count = 0;
+        menu_logo_setup(state.get(), &generator);
+        menu_logo_draw(state.get(), logos, unprepared.data(), shine.data());
+        ASSERT_EQ(fast, unprepared) << c.width << " x " << c.height;
 
         const int32_t x0 = (MENU_WIDTH - c.width) / 2, y0 = (MENU_LOGO_BAND - c.height) / 2;
         const int32_t shadow = c.flags & logo_flag_shadow_1   ? 1
@@ -160,6 +229,91 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
         menu_reference_paint(&logos[0], saved.data(), slow.data(), x0, y0);
         ASSERT_EQ(fast, slow) << c.width << " x " << c.height;
     }
+}
+
+// Whole main-menu frames in the data tree against their steps done one
+// after the other over the whole buffer: each frame starts both from the
+// same state (the preview animations put back in between). Logos are
+// changed every few frames at first, so that every one of them is drawn
+// coming and going, and the carousel moves, so that windows are cut at both
+// screen edges.
+TEST(MenuFastPaths, MainFrameMatchesItsStepsInOrder)
+{
+    ASSERT_TRUE(menu_test_enter_tree());
+    production_table_init();
+    menu_world_t* world = (menu_world_t*)calloc(1, sizeof(menu_world_t));
+    menu_world_t* ref_world = (menu_world_t*)calloc(1, sizeof(menu_world_t));
+    menu_main_t* menu = (menu_main_t*)calloc(1, sizeof(menu_main_t));
+    menu_main_t* ref = (menu_main_t*)calloc(1, sizeof(menu_main_t));
+    menu_logos_load(menu->assets.logos);
+    menu_main_assets_load(&menu->assets);
+    menu_rand_t generator = {7};
+    menu_logo_setup(&world->logo, &generator);
+    menu_handoff_t handoff;
+    menu_handoff_init(&handoff);
+    handoff.menu_selection = 1;
+    menu_main_begin(menu, &handoff, world);
+
+    struct saved_anim {
+        size_t cursor;
+        std::vector<uint16_t> frame;
+    };
+    auto save_anims = [] {
+        std::vector<saved_anim> saved;
+        for (const production_entry& e : production_table) {
+            const anim_t& a = e.preview;
+            const size_t n = a.frame ? (size_t)(a.width * a.height) : 0;
+            saved.push_back({a.cursor, std::vector<uint16_t>(a.frame, a.frame + n)});
+        }
+        return saved;
+    };
+    auto restore_anims = [](const std::vector<saved_anim>& saved) {
+        for (size_t d = 0; d < saved.size(); d++) {
+            anim_t& a = production_table[d].preview;
+            a.cursor = saved[d].cursor;
+            if (a.frame)
+                memcpy(a.frame, saved[d].frame.data(), saved[d].frame.size() * sizeof(uint16_t));
+        }
+    };
+
+    for (int32_t frame = 0; frame < 420; frame++) {
+        std::vector<host_event_t> keys;
+        if (frame < 190 && frame % 3 == 0)
+            keys.push_back(menu_test_press(HOST_KEY_L));
+        if (frame == 200 || frame == 204 || frame == 320)
+            keys.push_back(menu_test_press(HOST_KEY_LEFT));
+        if (frame == 260 || frame == 262 || frame == 263 || frame == 380)
+            keys.push_back(menu_test_press(HOST_KEY_RIGHT));
+        menu_main_input(menu, keys.data(), (int32_t)keys.size(), &handoff);
+
+        *ref_world = *world;
+        *ref = *menu;
+        ref->world = ref_world;
+        const std::vector<saved_anim> before = save_anims();
+        menu_main_frame(menu);
+        const std::vector<saved_anim> after = save_anims();
+        restore_anims(before);
+        menu_reference_main_frame(ref);
+        ASSERT_EQ(memcmp(menu->pixels, ref->pixels, sizeof menu->pixels), 0) << "frame " << frame;
+        ASSERT_EQ(memcmp(world->background.trail, ref_world->background.trail, sizeof world->background.trail), 0);
+        ASSERT_EQ(world->background.level, ref_world->background.level);
+        ASSERT_EQ(world->logo.show.current, ref_world->logo.show.current);
+        ASSERT_EQ(world->logo.show.phase, ref_world->logo.show.phase);
+        ASSERT_EQ(world->logo.show.timer, ref_world->logo.show.timer);
+        ASSERT_EQ(world->logo.sway, ref_world->logo.sway);
+        ASSERT_EQ(world->logo.colour_phase, ref_world->logo.colour_phase);
+        ASSERT_EQ(menu->scroll, ref->scroll);
+        ASSERT_EQ(menu->shine_phase, ref->shine_phase);
+        ASSERT_EQ(menu->bg_phase, ref->bg_phase);
+        for (size_t d = 0; d < after.size(); d++)
+            ASSERT_EQ(after[d].cursor, production_table[d].preview.cursor) << "entry " << d;
+    }
+    menu_main_assets_free(&menu->assets);
+    production_table_free();
+    free(ref);
+    free(menu);
+    free(ref_world);
+    free(world);
 }
 
 } // namespace

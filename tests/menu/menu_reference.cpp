@@ -1,6 +1,7 @@
 #include "tests/menu/menu_reference.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "menu/menu_main.h"
 
@@ -95,6 +96,45 @@ void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, 
             }
             pixels[y * MENU_WIDTH + x] = out;
         }
+}
+
+void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
+                                int32_t fade_in, int32_t fade_out)
+{
+    if (menu_clouds_ready(clouds))
+        menu_reference_intro_clouds(pixels, clouds, frame, fade_in);
+    const int32_t l = fade_in;
+    for (int32_t y = 0; y < logo->height; y++)
+        for (int32_t x = 0; x < logo->width; x++) {
+            const int32_t tx = 72 + x, ty = 100 + y;
+            const uint32_t p = logo->pixels[y * logo->width + x];
+            const uint32_t a = p >> 24;
+            if (a == 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+                continue;
+            uint32_t* target = &pixels[ty * MENU_WIDTH + tx];
+            uint32_t out = 0;
+            for (int32_t shift = 0; shift < 24; shift += 8) {
+                int32_t u = (int32_t)((p >> shift) & 0xFF);
+                if (l > 127) {
+                    u = (2 * (255 - l) * 255) >> 8;
+                } else if (l > 0) {
+                    const int32_t k = 2 * (127 - l);
+                    u = (u * k + (255 - k) * 255) >> 8;
+                }
+                const int32_t t = (int32_t)((*target >> shift) & 0xFF);
+                out |= (uint32_t)((u * (int32_t)a + t * (255 - (int32_t)a)) >> 8) << shift;
+            }
+            *target = out;
+        }
+    if (fade_out >= 255)
+        return;
+    const uint32_t o = (uint32_t)(fade_out > 0 ? fade_out : 0);
+    for (int32_t i = 0; i < MENU_WIDTH * MENU_HEIGHT; i++) {
+        uint32_t out = pixels[i] & 0xFF000000u;
+        for (int32_t shift = 0; shift < 24; shift += 8)
+            out |= ((((pixels[i] >> shift) & 0xFF) * o) >> 8) << shift;
+        pixels[i] = out;
+    }
 }
 
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count)
@@ -225,4 +265,48 @@ void menu_reference_paint(const menu_logo_t* logo, const uint32_t* saved, uint32
             }
             pixels[ty * MENU_WIDTH + tx] = out;
         }
+}
+
+void menu_reference_main_frame(menu_main_t* menu)
+{
+    menu_world_t* world = menu->world;
+    menu_main_assets_t* assets = &menu->assets;
+    memset(menu->pixels, 0, sizeof menu->pixels);
+
+    font_scroller_step(&menu->scroller, world->strip, &assets->font);
+    for (int32_t y = 0; y < FONT_STRIP_HEIGHT; y++)
+        for (int32_t x = 0; x < FONT_STRIP_WIDTH; x++) {
+            const uint32_t p = world->strip[y * FONT_STRIP_WIDTH + x];
+            const uint32_t back = assets->backdrop.pixels ? assets->backdrop.pixels[y * assets->backdrop.width + x] : 0;
+            menu->pixels[(MENU_SCROLLER_ROW + y) * MENU_WIDTH + x] = (p & 0xFFFFFF) == MENU_LOGO_KEY ? back : p;
+        }
+
+    menu_blobs_draw(world->background.blobs, MENU_WIDTH, MENU_HEIGHT, MENU_BLOB_CENTRE_X, MENU_BLOB_CENTRE_Y,
+                    menu->bg_phase);
+    menu_reference_trail(world->background.trail, world->background.blobs, MENU_WIDTH * MENU_HEIGHT);
+    menu->bg_phase += 1;
+    menu_reference_background(menu->pixels, world->background.trail, &assets->clouds, menu->bg_phase,
+                              world->background.level);
+
+    const uint32_t* shine = assets->shine.pixels;
+    if (shine)
+        menu_logo_step(&world->logo, assets->logos, menu->pixels, shine, &world->background.level);
+
+    for (int32_t d = 0; d < PRODUCTION_COUNT; d++)
+        if (menu_entry_visible(menu_entry_x(menu->scroll, d)))
+            anim_next_frame(&production_table[d].preview);
+    menu->scroll = menu_scroll_ease(menu->scroll, menu->selection);
+    menu->shine_phase += 1;
+
+    for (int32_t d = 0; d < PRODUCTION_COUNT; d++) {
+        const int32_t x = menu_entry_x(menu->scroll, d);
+        const production_entry* entry = &production_table[d];
+        if (menu_entry_visible(x) && shine && entry->preview.frame)
+            menu_reference_preview(entry->preview.frame, x, menu->pixels, shine, assets->shine.width,
+                                   4 * menu->shine_phase);
+        const char* title = entry->title ? entry->title : "";
+        font_draw_text8(menu->pixels, MENU_WIDTH, MENU_HEIGHT, x + 100 - 4 * (int32_t)strlen(title), MENU_TITLE_ROW,
+                        title, &assets->titles, 0xFFFFFFFF);
+    }
+    menu_reference_reduce(menu->pixels, MENU_WIDTH, MENU_HEIGHT);
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Start-up and shut-down times of `menu`, as a user meets them:
+#   start: from starting the program to the intro's first frame on the
+#          screen (the second buffer swap: the menu shows one black frame
+#          before the intro starts);
+#   quit:  from Escape in the main menu to the end of the process.
+# Each run starts the program afresh inside Xvfb (no GPU: Mesa llvmpipe,
+# shader cache off, sound to a file; STARTUP_SCREEN, 640x480 by default);
+# Escape skips the intro first. Also printed: when the menu's first black
+# frame (the first swap) was on the screen.
+#   bench/startup/startup_times.sh [build folder] [runs]
+# The build folder (default build/release) needs the targets `menu` and
+# `startup_probe` built. Prints every run and the median of each figure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+runs=${2:-5}
+tree="$build/anthology"
+probe="$build/bench/startup_probe.so"
+for need in "$tree/menu" "$probe"; do
+  if [ ! -e "$need" ]; then
+    echo "missing $need: cmake --build $build --target menu startup_probe" >&2
+    exit 1
+  fi
+done
+
+if [ -z "${STARTUP_IN_XVFB:-}" ]; then
+  export STARTUP_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 ${STARTUP_SCREEN:-640x480}x24 -noreset" "$0" "$build" "$runs"
+fi
+
+export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+work=$(mktemp -d)
+pid=
+# A run that goes wrong leaves no program behind.
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+swaps="$work/swaps"
+
+now_ns() { date +%s%N; }
+swap_count() { if [ -f "$swaps" ]; then wc -l <"$swaps"; else echo 0; fi; }
+swap_time() { awk -v n="$1" '$2 == n { print $3 }' "$swaps" 2>/dev/null; }
+wait_swaps() { # count seconds
+  local limit=$(( $(date +%s) + $2 ))
+  while [ "$(swap_count)" -lt "$1" ]; do
+    if [ "$(date +%s)" -ge "$limit" ]; then echo "only $(swap_count) frames after $2 s" >&2; return 1; fi
+    sleep 0.02
+  done
+}
+focus_menu() {
+  local window
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --class menu 2>/dev/null | tail -1)
+    if [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+blacks=() starts=() quits=()
+cd "$tree"
+for run in $(seq 1 "$runs"); do
+  rm -f "$swaps"
+  start=$(now_ns)
+  STARTUP_PROBE_LOG="$swaps" LD_PRELOAD="$probe" ./menu >"$work/log" 2>&1 &
+  pid=$!
+  wait_swaps 2 60
+  black=$(swap_time 1)
+  first=$(swap_time 2)
+  # Escape fades the intro out (64 frames); the menu then warms its
+  # display up (20 frames) and runs.
+  focus_menu
+  xdotool key Escape
+  wait_swaps $(( $(swap_count) + 64 + 20 + 30 )) 300
+  focus_menu
+  quit=$(now_ns)
+  xdotool key Escape
+  wait "$pid" || true
+  ended=$(now_ns)
+  pid=
+  blacks+=( $(( (black - start) / 1000000 )) )
+  starts+=( $(( (first - start) / 1000000 )) )
+  quits+=( $(( (ended - quit) / 1000000 )) )
+  echo "run $run: start ${starts[-1]} ms (black frame ${blacks[-1]} ms), quit ${quits[-1]} ms"
+done
+echo "median of $runs: start $(printf '%s\n' "${starts[@]}" | median) ms (black frame $(printf '%s\n' "${blacks[@]}" | median) ms), quit $(printf '%s\n' "${quits[@]}" | median) ms"
