@@ -370,7 +370,8 @@ void more_run(menu_handoff_t* handoff)
     menu_more_input(&more, &left, 1, handoff);
     for (int32_t frame = 0; frame < 60; frame++) {
         pcm_loop_callback(sound.data(), frame_samples, &more.music);
-        menu_more_frame(&more, handoff, &rand);
+        menu_more_advance(&more, handoff, &rand);
+        menu_more_draw(&more);
     }
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     menu_more_input(&more, &escape, 1, handoff);
@@ -388,7 +389,8 @@ void hexfall_run(menu_handoff_t*)
         std::vector<int16_t> sound(2 * frame_samples);
         for (int32_t frame = 0; frame < 120 && menu_hexfall_update(&player, nullptr, 0); frame++) {
             menu_hexfall_sound(sound.data(), frame_samples, &player.music);
-            menu_hexfall_frame(&player);
+            menu_hexfall_advance(&player);
+            menu_hexfall_draw(&player);
         }
         const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
         EXPECT_FALSE(menu_hexfall_update(&player, &escape, 1));
