@@ -63,6 +63,7 @@ e2e_lib=$root/tests/menu_e2e/e2e_lib.sh
 if [ "${1:-}" = --session ]; then
   program=$2
   result_file=$3
+  # shellcheck source=../tests/menu_e2e/e2e_lib.sh
   source "$e2e_lib"
   log=$SOAK_OUT/$program.log
   rss_file=$SOAK_OUT/$program.rss
