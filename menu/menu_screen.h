@@ -28,8 +28,8 @@ typedef struct menu_screen_view_t {
 
 enum { MENU_SCALE_KEEP = -1 }; // a screen that leaves the host's scale mode as it is
 
-// Hooks left null do nothing (load and start then succeed). `state` is the
-// screen's own record, handed to every hook.
+// Hooks left null do nothing (load and start then succeed); view is always
+// there. `state` is the screen's own record, handed to every hook.
 typedef struct menu_screen_t {
     const char* name;            // logged as "Screen: <name>" when it starts; names its error lines
     menu_emulator_kind emulator; // what the CRT variant presents through
