@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "media/anim.h"
 #include "menu/menu.h"
+#include "menu/menu_screen.h"
 
 #define MENU_HEXFALL_SHOW_PATH "data/hexfall/hexfall.anm"
 #define MENU_HEXFALL_MUSIC_PATH "data/hexfall/hexfall.ogg"
@@ -52,9 +53,11 @@ void menu_hexfall_free(menu_hexfall_t* player);
 // decoded or presented in that pass.
 bool menu_hexfall_update(menu_hexfall_t* player, const host_event_t* events, int32_t count);
 // Applies the next record to the colour frame (a damaged record changes
-// nothing and ends the show) and converts the whole colour frame into the
-// screen. Works on the record's buffers only.
-void menu_hexfall_frame(menu_hexfall_t* player);
+// nothing and ends the show).
+void menu_hexfall_advance(menu_hexfall_t* player);
+// Converts the whole colour frame into the screen. Works on the record's
+// buffers only.
+void menu_hexfall_draw(menu_hexfall_t* player);
 
 // Starts the music from the play position through the host's sound output.
 void menu_hexfall_start_sound(host_t* host, menu_hexfall_t* player);
@@ -66,8 +69,8 @@ void menu_hexfall_end(host_t* host, menu_hexfall_t* player);
 // Runs on the mixing thread and touches nothing but the music.
 void menu_hexfall_sound(int16_t* samples, int32_t frames, void* music);
 
-// The player in the host's window through `crt` (plainly without one), paced
-// by `pacer` (already at 60 per second). A bad animation file ends it before
-// anything is shown, bad music right after the half second of black that
-// precedes the show; each after its log line.
-void menu_hexfall_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer);
+// The player as a menu screen (menu/menu_screen.h) over the program's one
+// record: a bad animation file ends it before anything is shown, bad music
+// right after the half second of black that precedes the show; each after
+// its log line.
+menu_screen_t menu_hexfall_screen(void);

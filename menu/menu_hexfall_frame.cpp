@@ -58,9 +58,13 @@ bool menu_hexfall_update(menu_hexfall_t* player, const host_event_t* events, int
     return !player->stop && !anim_at_end(&player->show);
 }
 
-void menu_hexfall_frame(menu_hexfall_t* player)
+void menu_hexfall_advance(menu_hexfall_t* player)
 {
     anim_play_frame(&player->show);
+}
+
+void menu_hexfall_draw(menu_hexfall_t* player)
+{
     anim_frame_to_pixels(player->show.frame, MENU_HEXFALL_PIXELS, player->screen);
 }
 

@@ -13,6 +13,7 @@
 #include "media/pcm.h"
 #include "menu/menu.h"
 #include "menu/menu_background.h"
+#include "menu/menu_screen.h"
 
 enum {
     MENU_INTRO_LOGO_X = 72,
@@ -59,7 +60,7 @@ void menu_intro_draw(menu_intro_t* intro);
 // The sound volume that goes with the fade-out (1 while it has not begun).
 float menu_intro_volume(const menu_intro_t* intro);
 
-// Plays the intro in the host's window through `crt` (plainly without one),
-// paced by `pacer` (already at 60 per second). Starts and stops its own
-// sound output. Returns 0.
-int32_t menu_intro_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer);
+// The intro as a menu screen (menu/menu_screen.h) over the program's one
+// record; the main menu runs it on its own stage. It warms the emulator up,
+// then starts and stops its own sound output.
+menu_screen_t menu_intro_screen(void);

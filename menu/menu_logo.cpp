@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "host/host_log.h"
 #include "media/color.h"
 #include "media/ease.h"

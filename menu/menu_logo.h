@@ -6,6 +6,7 @@
 // sway and whether the glowing background hides while it is involved.
 #include <stdint.h>
 
+#include "catalog/catalog.h"
 #include "menu/menu.h"
 #include "menu/menu_rand.h"
 
@@ -28,11 +29,11 @@ enum menu_logo_flag : uint64_t {
 };
 
 enum {
-    MENU_LOGO_COUNT = 61,
-    MENU_LOGO_BAND = 90,      // rows of the logo band
-    MENU_LOGO_STAY = 480,     // countdown between two changes
-    MENU_LOGO_LEVEL_STEP = 6, // background level change per frame
-    MENU_LOGO_KEY = 0xFF00FF, // colour key: magenta in the low 24 bits
+    MENU_LOGO_COUNT = CONTENT_LOGO_COUNT, // the catalog's whole logo table
+    MENU_LOGO_BAND = 90,                  // rows of the logo band
+    MENU_LOGO_STAY = 480,                 // countdown between two changes
+    MENU_LOGO_LEVEL_STEP = 6,             // background level change per frame
+    MENU_LOGO_KEY = 0xFF00FF,             // colour key: magenta in the low 24 bits
 };
 
 // One pixel of a logo's outline that the logo itself does not cover, and

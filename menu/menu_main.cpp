@@ -1,73 +1,92 @@
 #include <stdlib.h>
 
-#include "host/frame_pacer.h"
 #include "media/music.h"
 #include "menu/menu_intro.h"
 #include "menu/menu_main.h"
-#include "menu/menu_present.h"
+#include "menu/menu_screen.h"
 
-// The frames of one menu run after its start: returns when a launch or
-// Escape set `leaving`, or when the window was closed.
-static void menu_main_loop(host_t* host, menu_main_t* menu, menu_handoff_t* handoff, crtsim_t** crt,
-                           const uint32_t* frame_image, frame_pacer_t* pacer)
+// The menu, the record it hands over and the state every run shares.
+typedef struct menu_main_run_t {
+    menu_main_t* menu;
+    menu_handoff_t* handoff;
+    menu_world_t* world;
+} menu_main_run_t;
+
+static bool menu_main_screen_load(void* state)
 {
-    while (host_yield(host) && !menu->leaving) {
-        int32_t count = 0;
-        const host_event_t* events = host_take_events(host, &count);
-        if (menu_main_input(menu, events, count, handoff) & MENU_INPUT_TOGGLED) {
-            if (*crt)
-                crtsim_destroy(*crt);
-            *crt = menu_crt_create(frame_image);
-        }
-        frame_pacer_wait(pacer);
-        menu_main_frame(menu);
-        menu_present(host, menu->plain ? nullptr : *crt, menu->pixels, MENU_WIDTH, MENU_HEIGHT);
-    }
+    menu_main_run_t* run = (menu_main_run_t*)state;
+    menu_logos_load(run->menu->assets.logos);
+    if (!run->world->logo.ready)
+        menu_logo_setup(&run->world->logo, menu_rand_process());
+    run->menu->plain = run->handoff->plain_display != 0;
+    return true;
 }
 
-int32_t menu_main_proc(host_t* host, void* user)
+// The intro, when it is due, runs on the menu's own stage.
+static bool menu_main_screen_start(void* state, host_t* host, const menu_stage_t* stage)
 {
-    menu_handoff_t* handoff = (menu_handoff_t*)user;
-    menu_world_t* world = menu_world_process();
-    menu_main_t* menu = (menu_main_t*)calloc(1, sizeof(menu_main_t));
-    if (!menu) {
+    menu_main_run_t* run = (menu_main_run_t*)state;
+    menu_main_assets_load(&run->menu->assets);
+    if (run->handoff->intro_pending) {
+        const menu_screen_t intro = menu_intro_screen();
+        menu_screen_run_on(host, &intro, (menu_stage_t*)stage);
+        run->handoff->intro_pending = 0;
+    }
+    host_sound_open(host, MENU_SOUND_FRAMES, jukebox_callback, nullptr);
+    menu_crt_warm_up(host, stage->crt, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
+    menu_main_begin(run->menu, run->handoff, run->world);
+    return true;
+}
+
+// A launch or Escape ends the menu after this frame.
+static int32_t menu_main_screen_update(void* state, const host_event_t* events, int32_t count)
+{
+    menu_main_run_t* run = (menu_main_run_t*)state;
+    const int32_t input = menu_main_input(run->menu, events, count, run->handoff);
+    const int32_t step = run->menu->leaving ? MENU_SCREEN_LAST : MENU_SCREEN_GO;
+    return input & MENU_INPUT_TOGGLED ? step | MENU_SCREEN_REBUILD_CRT : step;
+}
+
+// Draws and moves on in one (see menu_main_frame).
+static void menu_main_screen_draw(void* run)
+{
+    menu_main_frame(((menu_main_run_t*)run)->menu);
+}
+
+static void menu_main_screen_release(void* state, host_t* host)
+{
+    menu_main_run_t* run = (menu_main_run_t*)state;
+    host_sound_open(host, 0, nullptr, nullptr);
+    menu_main_assets_free(&run->menu->assets);
+}
+
+static menu_screen_view_t menu_main_screen_view(const void* state)
+{
+    const menu_main_t* menu = ((const menu_main_run_t*)state)->menu;
+    return {menu->pixels, MENU_WIDTH, MENU_HEIGHT, menu->plain != 0};
+}
+
+int32_t menu_main_proc(host_t* host, void* handoff)
+{
+    menu_main_run_t run = {(menu_main_t*)calloc(1, sizeof(menu_main_t)), (menu_handoff_t*)handoff,
+                           menu_world_process()};
+    if (!run.menu) {
         host_log(HOST_LOG_ERROR, "Main menu: out of memory");
         return 0;
     }
-
-    menu_logos_load(menu->assets.logos);
-    if (!world->logo.ready)
-        menu_logo_setup(&world->logo, menu_rand_process());
-    host_set_scale_mode(host, QUADVIEW_SCALE_INTEGER);
-    menu_hide_pointer(host);
-
-    const uint32_t* frame_image = menu_frame_image_decode();
-    crtsim_t* crt = menu_crt_create(frame_image);
-    host_yield(host);
-    menu->plain = handoff->plain_display != 0;
-    menu_present(host, menu->plain ? nullptr : crt, menu->pixels, MENU_WIDTH, MENU_HEIGHT);
-
-    menu_main_assets_load(&menu->assets);
-    frame_pacer_t* pacer = frame_pacer_create();
-    if (pacer) {
-        frame_pacer_set_rate(pacer, 60);
-        if (handoff->intro_pending) {
-            menu_intro_run(host, crt, pacer);
-            handoff->intro_pending = 0;
-        }
-        host_sound_open(host, MENU_SOUND_FRAMES, jukebox_callback, nullptr);
-        menu_crt_warm_up(host, crt, menu->pixels, MENU_WIDTH, MENU_HEIGHT);
-        menu_main_begin(menu, handoff, world);
-        menu_main_loop(host, menu, handoff, &crt, frame_image, pacer);
-        host_sound_open(host, 0, nullptr, nullptr);
-    } else {
-        host_log(HOST_LOG_ERROR, "Main menu: no frame timer");
-    }
-
-    menu_main_assets_free(&menu->assets);
-    if (crt)
-        crtsim_destroy(crt);
-    frame_pacer_destroy(pacer);
-    free(menu);
+    menu_screen_t screen = {};
+    screen.name = "Main menu";
+    screen.emulator = MENU_EMULATOR; // also when plain: Tab switches at any time
+    screen.scale_mode = QUADVIEW_SCALE_INTEGER;
+    screen.lead_in_frames = 1; // a first frame while the pictures load
+    screen.state = &run;
+    screen.load = menu_main_screen_load;
+    screen.start = menu_main_screen_start;
+    screen.update = menu_main_screen_update;
+    screen.draw = menu_main_screen_draw;
+    screen.release = menu_main_screen_release;
+    screen.view = menu_main_screen_view;
+    menu_screen_run(host, &screen, true);
+    free(run.menu);
     return 0;
 }

@@ -11,7 +11,7 @@
 // presents.
 #include <stdint.h>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "display/crtsim.h"
 #include "host/frame_pacer.h"
 #include "host/host.h"
@@ -19,6 +19,7 @@
 #include "media/pcm.h"
 #include "menu/menu.h"
 #include "menu/menu_rand.h"
+#include "menu/menu_screen.h"
 
 enum {
     MENU_MORE_SCENE_WIDTH = 320,
@@ -159,22 +160,20 @@ typedef struct menu_more_t {
     menu_more_text_t texts[CONTENT_GUEST_COUNT];
     menu_more_logo_t logo;
     menu_more_walker_t walker;
+    menu_more_walker_t drawn_walker; // as the frame shows it: walked, not yet moved by a floor switch
     menu_more_switch_t floor_switch;
     int32_t with_emulator; // a pick hands over the CRT program, else the plain one
     int32_t done;          // picked or left: the run ends after this frame
 } menu_more_t;
 
-// menu_more_proc and menu_more_plain_proc (menu/menu.h) set scale mode 0,
-// make a 60 fps pacer and, in the CRT variant, the emulator (when it can be
-// created), then call menu_more_run. Both return 0.
-
-// One run: hides the pointer, 30 black frames, loads, plays the music and
-// runs frames until a pick, Escape or a closed window. The result is in the
-// record (see menu_more_frame and menu_more_input); a closed window writes
-// nothing, files that fail to load write the Escape result (menu_more_load).
-// crt may be null: frames then go through the plain presenter. Borrows host,
-// crt and pacer; keeps nothing after it returns.
-void menu_more_run(host_t* host, crtsim_t* crt, frame_pacer_t* pacer, menu_handoff_t* handoff);
+// The screen as a menu screen (menu/menu_screen.h) over the program's one
+// run: 30 black frames, load, the music, and frames until a pick, Escape or
+// a closed window. The result is in the record (see menu_more_advance and
+// menu_more_input); a closed window writes nothing, files that fail to load
+// write the Escape result (menu_more_load). Without an emulator a pick hands
+// over the plain program. menu_more_proc and menu_more_plain_proc
+// (menu/menu.h) run it; one that cannot be set up writes the Escape result.
+menu_screen_t menu_more_screen(menu_handoff_t* handoff);
 
 // Loads the five pictures and decodes the music into a released (or
 // zero-filled) record; menu_more_release frees them. A picture that is
@@ -196,10 +195,12 @@ void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t w
 // Examines one frame's events in order: held Left/Right, this frame's Up,
 // Down, Space and Return; Escape writes the Escape result and sets done.
 void menu_more_input(menu_more_t* more, const host_event_t* events, int32_t count, menu_handoff_t* handoff);
-// Draws one frame into more->pixels and moves everything on by a frame:
-// logo, walking, fires (drawing from `rand`), items, stairs, texts. A Space
-// or Return at an item writes the pick into the record and sets done.
-void menu_more_frame(menu_more_t* more, menu_handoff_t* handoff, menu_rand_t* rand);
+// Moves everything on by a frame: logo, walking, fires (drawing from
+// `rand`), items, stairs, texts. A Space or Return at an item writes the
+// pick into the record and sets done.
+void menu_more_advance(menu_more_t* more, menu_handoff_t* handoff, menu_rand_t* rand);
+// Draws the current frame into more->pixels; changes nothing else.
+void menu_more_draw(menu_more_t* more);
 
 // The Escape result: no item, facing left, leave guest mode.
 void menu_more_leave(menu_handoff_t* handoff);
@@ -235,5 +236,7 @@ void menu_ramp_text(uint32_t* scene, const char* text, int32_t x, int32_t y, con
 // through.
 void menu_more_text_reveal(menu_more_text_t* text, const content_guest_entry_t* entry);
 void menu_more_text_hide(menu_more_text_t* text, const content_guest_entry_t* entry);
-// Moves every text on by a frame and draws it below the landscape.
-void menu_more_texts_frame(menu_more_t* more);
+// Moves every text on by a frame.
+void menu_more_texts_advance(menu_more_t* more);
+// Draws every text below the landscape.
+void menu_more_texts_draw(menu_more_t* more);

@@ -7,15 +7,6 @@
 #include "media/ease.h"
 #include "menu/menu_more.h"
 
-const menu_more_item_t guest_items[MENU_MORE_ITEM_COUNT] = {
-    {MENU_MORE_UPPER, 1, 0},  {MENU_MORE_LOWER, 2, 1},
-    {MENU_MORE_UPPER, 3, 2},  {MENU_MORE_STAIRS, 5, MENU_MORE_NO_ENTRY},
-    {MENU_MORE_LOWER, 7, 3},  {MENU_MORE_UPPER, 9, 4},
-    {MENU_MORE_LOWER, 11, 5}, {MENU_MORE_STAIRS, 12, MENU_MORE_NO_ENTRY},
-    {MENU_MORE_UPPER, 14, 6}, {MENU_MORE_LOWER, 15, 7},
-    {MENU_MORE_LOWER, 17, 8}, {MENU_MORE_UPPER, 19, 9},
-};
-
 // Image 6 stands between the two strides.
 const int32_t menu_more_walk_cycle[MENU_MORE_WALK_STEPS] = {0, 1, 2, 6, 3, 4, 5, 6};
 
@@ -32,17 +23,6 @@ enum {
 static const float MENU_MORE_RADIANS_PER_DEGREE = 0.017453292f;
 // A wave of random frequency lasts two periods of its sine.
 static const float MENU_MORE_WAVE_DEGREES = 720.0f;
-
-bool menu_more_in_zone(int32_t column, int32_t x)
-{
-    const int32_t right = MENU_MORE_ZONE_RIGHT - MENU_MORE_ZONE_WIDTH * column;
-    return x >= right - MENU_MORE_ZONE_WIDTH && x <= right;
-}
-
-int32_t menu_more_zone_centre(int32_t column)
-{
-    return MENU_MORE_ZONE_RIGHT - MENU_MORE_ZONE_WIDTH * column - MENU_MORE_ZONE_WIDTH / 2;
-}
 
 void menu_more_input(menu_more_t* more, const host_event_t* events, int32_t count, menu_handoff_t* handoff)
 {
@@ -105,14 +85,17 @@ static void menu_more_wave(menu_more_logo_t* logo, menu_rand_t* rand)
     logo->offsets[MENU_MORE_LOGO_ROWS - 1] = (int8_t)lroundf((float)sin((double)radians) * logo->amplitude);
 }
 
-static void menu_more_draw_logo(menu_more_t* more)
+static void menu_more_drop_logo(menu_more_logo_t* logo)
 {
-    menu_more_logo_t* logo = &more->logo;
     if (logo->drop < MENU_MORE_DROP_FRAMES)
         logo->drop += 1;
     const float eased = ease_bounce_out((float)logo->drop / (float)MENU_MORE_DROP_FRAMES);
     logo->top = (int32_t)(-(float)MENU_MORE_LOGO_ROWS + (float)MENU_MORE_LOGO_ROWS * eased);
+}
 
+static void menu_more_draw_logo(menu_more_t* more)
+{
+    const menu_more_logo_t* logo = &more->logo;
     const image_t* picture = &more->pictures.logo;
     const int32_t centre = (MENU_MORE_SCENE_WIDTH - picture->width) / 2;
     for (int32_t r = 0; r < picture->height && r < MENU_MORE_LOGO_ROWS; r++) {
@@ -157,10 +140,8 @@ static void menu_more_draw_landscape(menu_more_t* more, int32_t camera)
                back->pixels + (size_t)row * (size_t)back->width + camera, MENU_MORE_SCENE_WIDTH * sizeof(uint32_t));
 }
 
-static void menu_more_fires(menu_more_t* more, int32_t camera, menu_rand_t* rand)
+static void menu_more_draw_fires(menu_more_t* more, int32_t camera)
 {
-    menu_fire_update(more->fire_a, rand);
-    menu_fire_update(more->fire_b, rand);
     menu_fire_draw(more->fire_a, more->fire_palette, MENU_MORE_FIRE_A1_X - camera, MENU_MORE_FIRE_A_Y, more->scene);
     menu_fire_draw(more->fire_b, more->fire_palette, MENU_MORE_FIRE_B_X - camera, MENU_MORE_FIRE_B_Y, more->scene);
     menu_fire_draw(more->fire_a, more->fire_palette, MENU_MORE_FIRE_A2_X - camera, MENU_MORE_FIRE_A_Y, more->scene);
@@ -168,7 +149,7 @@ static void menu_more_fires(menu_more_t* more, int32_t camera, menu_rand_t* rand
 
 static void menu_more_draw_walker(menu_more_t* more, int32_t camera)
 {
-    const menu_more_walker_t* walker = &more->walker;
+    const menu_more_walker_t* walker = &more->drawn_walker;
     // Both sheets hold 7 images of 32 x 50 (checked when loaded).
     const image_t* sheet = walker->facing == 1 ? &more->pictures.left : &more->pictures.right;
     const int32_t image = menu_more_walk_cycle[walker->walk / MENU_MORE_WALK_PERIOD % MENU_MORE_WALK_STEPS];
@@ -273,19 +254,28 @@ static void menu_more_show(menu_more_t* more)
     }
 }
 
-void menu_more_frame(menu_more_t* more, menu_handoff_t* handoff, menu_rand_t* rand)
+void menu_more_advance(menu_more_t* more, menu_handoff_t* handoff, menu_rand_t* rand)
 {
-    memset(more->scene, 0, sizeof more->scene);
     menu_more_wave(&more->logo, rand);
-    menu_more_draw_logo(more);
+    menu_more_drop_logo(&more->logo);
     menu_more_walk(&more->walker);
-    const int32_t camera = menu_more_camera(more->walker.x);
-    menu_more_draw_landscape(more, camera);
-    menu_more_fires(more, camera, rand);
-    menu_more_draw_walker(more, camera);
+    more->drawn_walker = more->walker;
+    menu_fire_update(more->fire_a, rand);
+    menu_fire_update(more->fire_b, rand);
     menu_more_items(more, handoff);
     menu_more_switch_floor(more);
-    menu_more_texts_frame(more);
+    menu_more_texts_advance(more);
+}
+
+void menu_more_draw(menu_more_t* more)
+{
+    memset(more->scene, 0, sizeof more->scene);
+    menu_more_draw_logo(more);
+    const int32_t camera = menu_more_camera(more->drawn_walker.x);
+    menu_more_draw_landscape(more, camera);
+    menu_more_draw_fires(more, camera);
+    menu_more_draw_walker(more, camera);
+    menu_more_texts_draw(more);
     if (more->floor_switch.level > 0)
         menu_more_darken(more->scene, more->floor_switch.level);
     menu_more_show(more);

@@ -118,6 +118,7 @@ void menu_more_start(menu_more_t* more, const menu_handoff_t* handoff, int32_t w
     logo->top = -MENU_MORE_LOGO_ROWS;
 
     menu_more_place_walker(&more->walker, handoff);
+    more->drawn_walker = more->walker;
     memset(&more->floor_switch, 0, sizeof more->floor_switch);
     more->with_emulator = with_emulator ? 1 : 0;
     more->done = 0;

@@ -96,15 +96,21 @@ void menu_more_text_hide(menu_more_text_t* text, const content_guest_entry_t* en
     text->a3 = -menu_more_entry_length(entry);
 }
 
-void menu_more_texts_frame(menu_more_t* more)
+void menu_more_texts_advance(menu_more_t* more)
+{
+    for (menu_more_text_t& text : more->texts) {
+        if (text.a0 > text.a1)
+            text.a0 -= MENU_MORE_RAMP_STEP;
+        else if (text.a2 > text.a3)
+            text.a2 -= MENU_MORE_RAMP_STEP;
+    }
+}
+
+void menu_more_texts_draw(menu_more_t* more)
 {
     const int32_t rows[3] = {MENU_MORE_TEXT_ROW1, MENU_MORE_TEXT_ROW2, MENU_MORE_TEXT_ROW3};
     for (int32_t e = 0; e < CONTENT_GUEST_COUNT; e++) {
-        menu_more_text_t* text = &more->texts[e];
-        if (text->a0 > text->a1)
-            text->a0 -= MENU_MORE_RAMP_STEP;
-        else if (text->a2 > text->a3)
-            text->a2 -= MENU_MORE_RAMP_STEP;
+        const menu_more_text_t* text = &more->texts[e];
         // The three lines fade as one text: each continues where the one above ends.
         const content_guest_entry_t* entry = &content_guest_entries[e];
         const char* lines[3] = {entry->line1, entry->line2, entry->line3};

@@ -7,6 +7,7 @@
 #include "host/frame_pacer.h"
 #include "host/host.h"
 #include "media/image.h"
+#include "menu/menu_screen.h"
 
 #define MENU_NOTDEADYET_PICTURE "data/notdeadyet.png"
 
@@ -24,7 +25,7 @@ void menu_notdeadyet_free(menu_notdeadyet_t* screen);
 // the last one; it is still presented.
 bool menu_notdeadyet_update(menu_notdeadyet_t* screen, const host_event_t* events, int32_t count);
 
-// The screen in the host's window through `crt` (plainly without one), paced
-// by `pacer` (already at 60 per second). A missing picture ends it at once
-// after its log line.
-void menu_notdeadyet_run(host_t* host, crtsim_fixed_t* crt, frame_pacer_t* pacer);
+// The notice as a menu screen (menu/menu_screen.h) over the program's one
+// record, for the CRT or the plain variant. A missing picture ends it at
+// once after its log line.
+menu_screen_t menu_notdeadyet_screen(bool with_crt);

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "media/image.h"
 #include "menu/menu.h"
+#include "menu/menu_screen.h"
 
 enum {
     MENU_PLINKUR_SWEDISH = 0,
@@ -51,11 +52,12 @@ void menu_plinkur_free(menu_plinkur_t* screen);
 // Return (at any time) copies the language's program path into the record's
 // target and ends the screen. Returns false once the screen has ended.
 bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const host_event_t* events, int32_t count);
-// After pacing: the countdown; when it reaches 0 the language's picture is
-// shown.
+// After pacing: the countdown.
 void menu_plinkur_tick(menu_plinkur_t* screen);
+// Shows the choice picture while a countdown runs, else the language's.
+void menu_plinkur_draw(menu_plinkur_t* screen);
 
-// The screen in the host's window through `crt` (plainly without one), paced
-// by `pacer` (already at 60 per second). Writes `target` of the record only
-// on a confirmation; a missing picture ends it at once after its log line.
-void menu_plinkur_run(host_t* host, crtsim_fixed_t* crt, frame_pacer_t* pacer, menu_handoff_t* handoff);
+// The screen as a menu screen (menu/menu_screen.h) over the program's one
+// record. Writes `target` of the record only on a confirmation; a missing
+// picture ends it at once after its log line.
+menu_screen_t menu_plinkur_screen(menu_handoff_t* handoff);

@@ -85,7 +85,6 @@ static void menu_plinkur_pick(menu_plinkur_t* screen, int32_t language)
         return;
     screen->language = language;
     screen->countdown = MENU_PLINKUR_FLASH_FRAMES;
-    menu_plinkur_show(screen, MENU_PLINKUR_CHOICE);
 }
 
 static void menu_plinkur_act(menu_plinkur_t* screen, menu_handoff_t* handoff, menu_plinkur_action action)
@@ -125,9 +124,11 @@ bool menu_plinkur_update(menu_plinkur_t* screen, menu_handoff_t* handoff, const 
 
 void menu_plinkur_tick(menu_plinkur_t* screen)
 {
-    if (screen->countdown <= 0)
-        return;
-    screen->countdown -= 1;
-    if (screen->countdown == 0)
-        menu_plinkur_show(screen, screen->language);
+    if (screen->countdown > 0)
+        screen->countdown -= 1;
+}
+
+void menu_plinkur_draw(menu_plinkur_t* screen)
+{
+    menu_plinkur_show(screen, screen->countdown > 0 ? MENU_PLINKUR_CHOICE : screen->language);
 }

@@ -72,9 +72,10 @@ bool menu_stage_open(menu_stage_t* stage, host_t* host, menu_emulator_kind kind,
         return false;
     }
     frame_pacer_set_rate(stage->pacer, 60);
-    if (kind == MENU_EMULATOR)
-        stage->crt = menu_crt_create(menu_frame_image_decode());
-    else if (kind == MENU_EMULATOR_FIXED)
+    if (kind == MENU_EMULATOR) {
+        stage->frame_image = menu_frame_image_decode();
+        stage->crt = menu_crt_create(stage->frame_image);
+    } else if (kind == MENU_EMULATOR_FIXED)
         stage->crt_fixed = menu_crt_fixed_create();
     host_yield(host);
     return true;

@@ -48,8 +48,9 @@ typedef enum menu_emulator_kind {
 
 typedef struct menu_stage_t {
     frame_pacer_t* pacer;
-    crtsim_t* crt;             // MENU_EMULATOR, when it could be created
-    crtsim_fixed_t* crt_fixed; // MENU_EMULATOR_FIXED, when it could be created
+    crtsim_t* crt;               // MENU_EMULATOR, when it could be created
+    const uint32_t* frame_image; // MENU_EMULATOR: the decoded frame, for an emulator made again
+    crtsim_fixed_t* crt_fixed;   // MENU_EMULATOR_FIXED, when it could be created
 } menu_stage_t;
 
 // Creates the pacer and the emulator of `kind` (a screen runs plainly when

@@ -1,6 +1,6 @@
 #include <stdio.h>
 
-#include "content/anim/previews.h"
+#include "catalog/catalog.h"
 #include "menu/menu.h"
 
 static_assert(PREVIEW_COUNT == PRODUCTION_COUNT, "one preview per production");

@@ -63,6 +63,7 @@ e2e_lib=$root/tests/menu_e2e/e2e_lib.sh
 if [ "${1:-}" = --session ]; then
   program=$2
   result_file=$3
+  # shellcheck source=../tests/menu_e2e/e2e_lib.sh
   source "$e2e_lib"
   log=$SOAK_OUT/$program.log
   rss_file=$SOAK_OUT/$program.rss
@@ -248,6 +249,7 @@ if [ "${1:-}" = --session ]; then
       sleep 0.2
     done
     for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
+    says_screen "$1"
     screen_is "$1"
     visits[$1]=$((${visits[$1]:-0} + 1))
     case $1 in
@@ -256,6 +258,25 @@ if [ "${1:-}" = --session ]; then
       *) wait_frames 3 180 >/dev/null || { alive || gone; problem "the $1 screen stands still"; stuck; } ;;
     esac
     seen_terminated=$(terminated)
+  }
+  # The menu names every screen it starts ("Screen: <name>"): the driver's
+  # belief has to agree with the last name, or the driver has lost track
+  # (the menu's routing changed under it). The intro follows the main menu's
+  # line in the same window, so a name can take a while to come.
+  declare -A screen_names=([main]="Main menu" [intro]=Intro [more]="More screen" [hexfall]="Hexfall player"
+                           [language]="Plinkur language selection" [notdeadyet]="Not-dead-yet screen")
+  says_screen() { # screen
+    local expected=${screen_names[$1]} said limit=$(( $(date +%s) + 120 ))
+    while :; do
+      said=$(grep -a '^Screen: ' "$log" | tail -n 1)
+      [ "$said" = "Screen: $expected" ] && return 0
+      alive || gone
+      if [ "$(date +%s)" -ge "$limit" ]; then
+        problem "the menu says \"${said:-no screen line}\" where the driver expected the $1 screen"
+        stuck
+      fi
+      sleep 0.2
+    done
   }
   # Lost: the program is ended by a signal so that no key can do harm.
   stuck() {

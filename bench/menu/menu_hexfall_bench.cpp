@@ -24,7 +24,8 @@ static void BM_HexfallFrame(benchmark::State& state)
             show->cursor = 0;
             memset(show->frame, 0, MENU_HEXFALL_PIXELS * sizeof(uint16_t));
         }
-        menu_hexfall_frame(player.get());
+        menu_hexfall_advance(player.get());
+        menu_hexfall_draw(player.get());
         benchmark::DoNotOptimize(player->screen[MENU_HEXFALL_PIXELS - 1]);
     }
     state.SetItemsProcessed(state.iterations());

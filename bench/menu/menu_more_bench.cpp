@@ -31,13 +31,15 @@ void more_frames(benchmark::State& state, bool climbing)
     menu_more_start(more.get(), &handoff, 1, &generator);
     more->logo.wave_timer = 0.0f;
     for (int32_t i = 0; i < 100; i++)
-        menu_more_frame(more.get(), &handoff, &generator);
+        menu_more_advance(more.get(), &handoff, &generator);
+    menu_more_draw(more.get());
     for (auto _ : state) {
         if (climbing) {
             more->floor_switch.countdown = 30;
             more->floor_switch.target = more->walker.x;
         }
-        menu_more_frame(more.get(), &handoff, &generator);
+        menu_more_advance(more.get(), &handoff, &generator);
+        menu_more_draw(more.get());
         benchmark::DoNotOptimize(more->pixels);
     }
     menu_more_release(more.get());

@@ -13,8 +13,6 @@
 
 namespace {
 
-static_assert(CONTENT_LOGO_COUNT == MENU_LOGO_COUNT, "the show takes the whole table");
-
 struct flag_name_t {
     uint64_t flag;
     const char* name;

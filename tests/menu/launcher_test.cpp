@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menu/menu.h"
+#include "menu/menu_more.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {
@@ -92,11 +93,7 @@ screen_action quit()
 }
 screen_action leave_guest()
 {
-    return [](menu_handoff_t* h) {
-        h->guest_selection = -1;
-        h->guest_state = 1;
-        h->leave_guest = 1;
-    };
+    return [](menu_handoff_t* h) { menu_more_leave(h); };
 }
 screen_action pick(const char* target, const char* command_line)
 {

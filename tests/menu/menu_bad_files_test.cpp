@@ -370,7 +370,8 @@ void more_run(menu_handoff_t* handoff)
     menu_more_input(&more, &left, 1, handoff);
     for (int32_t frame = 0; frame < 60; frame++) {
         pcm_loop_callback(sound.data(), frame_samples, &more.music);
-        menu_more_frame(&more, handoff, &rand);
+        menu_more_advance(&more, handoff, &rand);
+        menu_more_draw(&more);
     }
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     menu_more_input(&more, &escape, 1, handoff);
@@ -378,49 +379,49 @@ void more_run(menu_handoff_t* handoff)
     menu_more_release(&more);
 }
 
+// The screens below run through their own screen records, frame by frame
+// as the runner takes them, without a window or a sound output.
+
 // The show plays until Escape after two seconds, or to its end if that is sooner.
 void hexfall_run(menu_handoff_t*)
 {
-    static menu_hexfall_t player;
-    if (!menu_hexfall_open(&player, MENU_HEXFALL_SHOW_PATH))
+    const menu_screen_t screen = menu_hexfall_screen();
+    menu_hexfall_t* player = (menu_hexfall_t*)screen.state;
+    if (!screen.load(screen.state))
         return;
-    if (menu_hexfall_load_music(&player, MENU_HEXFALL_MUSIC_PATH)) {
+    if (menu_hexfall_load_music(player, MENU_HEXFALL_MUSIC_PATH)) {
         std::vector<int16_t> sound(2 * frame_samples);
-        for (int32_t frame = 0; frame < 120 && menu_hexfall_update(&player, nullptr, 0); frame++) {
-            menu_hexfall_sound(sound.data(), frame_samples, &player.music);
-            menu_hexfall_frame(&player);
-        }
+        for (int32_t frame = 0; frame < 120 && menu_screen_step(&screen, nullptr, 0) == MENU_SCREEN_GO; frame++)
+            menu_hexfall_sound(sound.data(), frame_samples, &player->music);
         const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
-        EXPECT_FALSE(menu_hexfall_update(&player, &escape, 1));
+        EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_END);
     }
-    menu_hexfall_free(&player);
+    menu_hexfall_free(player);
 }
 
 void plinkur_run(menu_handoff_t* handoff)
 {
-    static menu_plinkur_t screen;
-    if (!menu_plinkur_load(&screen))
+    const menu_screen_t screen = menu_plinkur_screen(handoff);
+    if (!screen.load(screen.state))
         return;
     const host_event_t arrows[2] = {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_RIGHT)};
-    for (int32_t frame = 0; frame < 60; frame++) {
-        EXPECT_TRUE(menu_plinkur_update(&screen, handoff, &arrows[frame / 20 % 2], 1));
-        menu_plinkur_tick(&screen);
-    }
+    for (int32_t frame = 0; frame < 60; frame++)
+        EXPECT_EQ(menu_screen_step(&screen, &arrows[frame / 20 % 2], 1), MENU_SCREEN_GO);
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
-    EXPECT_FALSE(menu_plinkur_update(&screen, handoff, &escape, 1));
-    menu_plinkur_free(&screen);
+    EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_END);
+    screen.release(screen.state, nullptr);
 }
 
 void notdeadyet_run(menu_handoff_t*)
 {
-    menu_notdeadyet_t screen = {};
-    if (!menu_notdeadyet_load(&screen))
+    const menu_screen_t screen = menu_notdeadyet_screen(true);
+    if (!screen.load(screen.state))
         return;
     for (int32_t frame = 0; frame < 3; frame++)
-        EXPECT_TRUE(menu_notdeadyet_update(&screen, nullptr, 0));
+        EXPECT_EQ(menu_screen_step(&screen, nullptr, 0), MENU_SCREEN_GO);
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
-    EXPECT_FALSE(menu_notdeadyet_update(&screen, &escape, 1));
-    menu_notdeadyet_free(&screen);
+    EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_LAST) << "the frame of the key is still shown";
+    screen.release(screen.state, nullptr);
 }
 
 // ---- Running the table -------------------------------------------------------------

@@ -137,7 +137,8 @@ std::vector<size_t> play(menu_hexfall_t* player, int32_t escape_at = -1)
         const bool key = pass == escape_at;
         if (!menu_hexfall_update(player, key ? &escape : nullptr, key ? 1 : 0))
             break;
-        menu_hexfall_frame(player);
+        menu_hexfall_advance(player);
+        menu_hexfall_draw(player);
         cursors.push_back(player->show.cursor);
     }
     return cursors;
@@ -180,7 +181,8 @@ TEST(HexfallShow, ConvertsTheWholeColourFrameEveryPass)
         ASSERT_EQ(pixel, 0u) << "the lead-in is black";
 
     ASSERT_TRUE(menu_hexfall_update(player.get(), nullptr, 0));
-    menu_hexfall_frame(player.get());
+    menu_hexfall_advance(player.get());
+    menu_hexfall_draw(player.get());
     const std::vector<uint32_t> shown(player->screen, player->screen + MENU_HEXFALL_PIXELS);
     EXPECT_EQ(shown[0], RED);
     EXPECT_EQ(shown[1], BLUE);
@@ -189,11 +191,13 @@ TEST(HexfallShow, ConvertsTheWholeColourFrameEveryPass)
     EXPECT_EQ(shown[MENU_HEXFALL_PIXELS - 1], BLACK);
 
     ASSERT_TRUE(menu_hexfall_update(player.get(), nullptr, 0));
-    menu_hexfall_frame(player.get());
+    menu_hexfall_advance(player.get());
+    menu_hexfall_draw(player.get());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), player->screen)) << "L = 0 leaves the picture";
 
     ASSERT_TRUE(menu_hexfall_update(player.get(), nullptr, 0));
-    menu_hexfall_frame(player.get());
+    menu_hexfall_advance(player.get());
+    menu_hexfall_draw(player.get());
     EXPECT_EQ(player->screen[0], RED) << "values a record does not name stay";
     EXPECT_EQ(player->screen[1], RED);
     EXPECT_EQ(player->screen[258], GREY);
@@ -212,7 +216,8 @@ TEST(HexfallShow, TheFrameLoopAllocatesNothing)
     counting = true;
     int32_t passes = 0;
     while (menu_hexfall_update(player.get(), keys, 2)) {
-        menu_hexfall_frame(player.get());
+        menu_hexfall_advance(player.get());
+        menu_hexfall_draw(player.get());
         passes += 1;
     }
     counting = false;

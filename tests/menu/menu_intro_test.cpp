@@ -10,7 +10,7 @@
 
 namespace {
 
-// Runs the intro's frame logic as menu_intro_run does, without drawing.
+// Runs the intro's frame logic as its screen record runs it, without drawing.
 // `keys` maps a frame number (from 1) to its key presses; the music is at
 // `frame_samples` per frame. Returns the number of frames drawn (capped).
 int32_t intro_frames(std::map<int32_t, std::vector<int32_t>> keys, int32_t frame_samples = 735,

@@ -67,7 +67,8 @@ protected:
     void frame(std::vector<host_event_t> events = {})
     {
         menu_more_input(more, events.data(), (int32_t)events.size(), &handoff);
-        menu_more_frame(more, &handoff, &generator);
+        menu_more_advance(more, &handoff, &generator);
+        menu_more_draw(more);
     }
 
     uint32_t scene(int32_t x, int32_t y) const

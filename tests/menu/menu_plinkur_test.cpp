@@ -55,6 +55,7 @@ run_t run_frames(menu_plinkur_t* screen, menu_handoff_t* handoff, const keys_t& 
             break;
         }
         menu_plinkur_tick(screen);
+        menu_plinkur_draw(screen);
         const int32_t picture = shown(screen);
         if (!run.pictures.empty() && run.pictures.back().first == picture)
             run.pictures.back().second += 1;

@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# $log is the sourcing script's: the program's output.
+# shellcheck disable=SC2154
 # Helpers for driving a program in an Xvfb screen: screenshots, waiting for
 # frames, log lines and brightness, key presses to the focused window.
 # Sourced by the end-to-end scripts; they set $log (the program's output).

@@ -34,7 +34,8 @@ cp "$standin" "$tree/steem/SteemCRT"
 cp "$standin" "$tree/dosbox/dosbox-crt"
 cp "$standin" "$tree/dosbox/dosbox"
 
-export MORVANE_STANDIN_LOG="$work/standin.log" MENU_E2E_DIR="$(cd "$(dirname "$0")" && pwd)"
+MENU_E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export MORVANE_STANDIN_LOG="$work/standin.log" MENU_E2E_DIR
 export tree shots work
 export MESA_SHADER_CACHE_DISABLE=true MORVANE_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 

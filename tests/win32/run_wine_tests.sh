@@ -22,6 +22,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "${1:-$here/../..}" && pwd)
 linux_still="${2:-}"
+# shellcheck source=wine_session.sh
 . "$here/wine_session.sh"
 
 wine_require_tools xvfb-run xdotool import convert compare pulseaudio pactl parec od

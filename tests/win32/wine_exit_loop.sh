@@ -15,6 +15,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 runs="${1:-50}"
+# shellcheck source=wine_session.sh
 . "$here/wine_session.sh"
 
 wine_require_tools xvfb-run xdotool pulseaudio parec od

@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# $root is the sourcing script's; code and waited_ms are results for it.
+# shellcheck disable=SC2154,SC2034
 # Shared by the scripts that run the Windows programs under Wine; sourced,
 # not run. It picks the Wine loader, makes a private session (a throw-away
 # Wine prefix, a private PulseAudio with a null sink, all under one work

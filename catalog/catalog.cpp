@@ -1,4 +1,4 @@
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 
 #define LOGO(name) "data/logos/" name ".png"
 
@@ -89,4 +89,19 @@ const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT] = {
      STEEM_PLAIN, " NONOTIFYINIT ..\\material\\quietmachine.st"},
     {"BONUS DISK (1988)", "SKETCHES, TOOLS AND OLD SCROLLERS", "EVERYONE, AT SOME POINT", STEEM_CRT, STEEM_PLAIN,
      " NONOTIFYINIT ..\\prods\\bonusdisk.st"},
+};
+
+const preview_entry_t preview_entries[PREVIEW_COUNT] = {
+    {"instructions", ""},
+    {"copper", "COPPER CRUISE (1987)"},
+    {"void", "INTO THE VOID (1988)"},
+    {"liquid", "LIQUID MINDS (1989)"},
+    {"spin", "SPIN DOCTORS (1990)"},
+    {"polygon", "POLYGON PARADE (1991)"},
+    {"tunnel", "TUNNEL VISION (1992)"},
+    {"twist", "THE TWIST (1993)"},
+    {"more", "MORE PRODUCTIONS"},
+    {"burning", "BURNING BYTES (1996)"},
+    {"plinkur", "PLINKUR (1999)"},
+    {"anniversary", "MORVANE 15 YEARS (2002)"},
 };
