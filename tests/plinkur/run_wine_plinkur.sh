@@ -14,6 +14,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../win32" && pwd)
 root=$(cd "${1:-$here/../..}" && pwd)
+# shellcheck source=../win32/wine_session.sh
 . "$here/wine_session.sh"
 
 wine_require_tools xvfb-run xdotool import convert pulseaudio pactl parec od
