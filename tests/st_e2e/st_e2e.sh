@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Every ST production in the real Hatari without TOS, one after another in
-# one private Xvfb screen: it must show a picture of at least 8 colours
-# within 3 seconds, unlike every other production's, play sound (captured
-# with SDL's disk driver and measured) and end on Escape with exit code 0.
-# Usage: st_e2e.sh <shot folder> PROGRAM.PRG...
+# one private Xvfb screen, each taken off its floppy image by mtools (an
+# independent reader of our disks): it must show a picture of at least 8
+# colours within 3 seconds, unlike every other production's, play sound
+# (captured with SDL's disk driver and measured) and end on Escape with exit
+# code 0.
+# Usage: st_e2e.sh <shot folder> IMAGE.st...
 set -euo pipefail
 
 shots=$1
 shift
-for tool in hatari xvfb-run xdotool import identify convert od; do
+for tool in hatari xvfb-run xdotool import identify convert od mdir mcopy; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
@@ -32,8 +34,15 @@ peak_of() {
   od -An -v -t d2 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
 
-for prg in "$@"; do
-  name=$(basename "$prg" .PRG)
+for image in "$@"; do
+  name=$(basename "$image" .st)
+  disk_program=$(mdir -b -i "$image" ::/AUTO 2>/dev/null | grep -i '\.PRG$' | head -1)
+  prg=$shots/$name.PRG
+  if [ -z "$disk_program" ] || ! mcopy -n -i "$image" "$disk_program" "$prg" 2>/dev/null; then
+    echo "FAIL $name: mtools finds no program in the AUTO folder of $image"
+    failed=1
+    continue
+  fi
   export SDL_DISKAUDIOFILE=$shots/$name.raw
   hatari --tos none --confirm-quit no --natfeats on --sound 44100 -w --statusbar no --zoom 1 \
     "$prg" >"$shots/$name.out" 2>"$shots/$name.err" &
