@@ -92,6 +92,31 @@ lit_columns() { # file box min|max level
                                   END { if (first != "") print first + x0, last + x0 }'
 }
 
+# Waits for the n-th start of a menu screen (each is a window of its own) and
+# gives it the keyboard.
+screen_up() { # n
+  wait_line "Application started" "$1" 120 || return 1
+  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
+  wait_frames 3
+}
+
+# From the menu's start to its main menu: the intro comes up, Space fades it
+# out and the main menu comes up.
+past_the_intro() {
+  screen_up 1 || fail "the menu's first screen"
+  wait_level above 20 60 || fail "the intro comes up"
+  keys space
+  wait_level below 12 60 || fail "the intro fades out"
+  wait_level above 20 60 || fail "the main menu comes up"
+  wait_frames 10
+}
+
+# Root mean square of a file of signed 16-bit samples (a sound capture).
+sound_rms() { # file
+  od -An -v -t d2 "$1" 2>/dev/null | awk '{ for (i = 1; i <= NF; i++) { s += $i * $i; n++ } }
+    END { if (n == 0) print 0; else printf "%d\n", sqrt(s / n) }'
+}
+
 # ---- Setting up and ending a session -------------------------------------------
 
 # Whether the tools a session needs are there; names the first one missing.

@@ -44,12 +44,6 @@ set -uo pipefail
 source "$MENU_E2E_DIR/e2e_lib.sh"
 log="$work/menu.log"
 standin_line() { sed -n "${1}p" "$MORVANE_STANDIN_LOG" 2>/dev/null; }
-# Waits for the n-th start of a menu screen and gives it the keyboard.
-screen_up() { # n
-  wait_line "Application started" "$1" 120 || return 1
-  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
-  wait_frames 3
-}
 
 cd "$tree"
 # Started from another folder: the menu finds "data/" beside itself.

@@ -41,15 +41,6 @@ set -uo pipefail
 source "$MENU_E2E_DIR/e2e_lib.sh"
 log="$work/menu.log"
 frame="$work/frame.png"
-screen_up() { # n
-  wait_line "Application started" "$1" 120 || return 1
-  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
-  wait_frames 3
-}
-sound_rms() { # file of signed 16-bit samples
-  od -An -v -t d2 "$1" 2>/dev/null | awk '{ for (i = 1; i <= NF; i++) { s += $i * $i; n++ } }
-    END { if (n == 0) print 0; else printf "%d\n", sqrt(s / n) }'
-}
 
 # One production run by Hatari from the menu: the start, picture and sound,
 # then Escape and the menu's line on how Hatari ended.
@@ -117,12 +108,7 @@ cd "$tree"
 PATH="$work/bin" HOME="$work/home" "$tree/menu" >"$log" 2>&1 &
 menu=$!
 
-screen_up 1 || fail "the menu's first screen"
-wait_level above 20 60 || fail "the intro comes up"
-keys space
-wait_level below 12 60 || fail "the intro fades out"
-wait_level above 20 60 || fail "the main menu comes up"
-wait_frames 10
+past_the_intro
 
 keys Right Return
 production_runs copper_crt "steem\\\\SteemCRT.exe" 1 COPPER.PRG tv 1
