@@ -100,6 +100,17 @@ screen_up() { # n
   wait_frames 3
 }
 
+# Waits for the next screen's start (counted in $started, one per screen)
+# and gives it the keyboard.
+next_screen() {
+  started=$((${started:-0} + 1))
+  wait_line "Application started" "$started" 180 || return 1
+  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
+}
+# A screen that moves every frame: up once its frames run. The More screen
+# loads and decodes its music behind 30 black frames first.
+moving_screen_up() { next_screen && wait_frames 3 180; }
+
 # From the menu's start to its main menu: the intro comes up, Space fades it
 # out and the main menu comes up.
 past_the_intro() {

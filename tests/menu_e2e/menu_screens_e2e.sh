@@ -53,15 +53,6 @@ finish() {
 # A screen that did not come, or did not go: nothing after it can work.
 give_up() { fail "$*"; finish; }
 
-# Waits for the next screen's start and gives it the keyboard.
-next_screen() {
-  started=$((started + 1))
-  wait_line "Application started" "$started" 180 || return 1
-  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
-}
-# A screen that moves every frame: up once its frames run. The More screen
-# loads and decodes its music behind 30 black frames first.
-moving_screen_up() { next_screen && wait_frames 3 180; }
 # The main menu after a screen or a program: up and reading keys.
 menu_back() { moving_screen_up || give_up "the main menu comes back after $1"; }
 

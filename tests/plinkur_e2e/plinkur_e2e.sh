@@ -56,12 +56,6 @@ finish() {
 }
 give_up() { fail "$*"; finish; }
 
-next_screen() {
-  started=$((started + 1))
-  wait_line "Application started" "$started" 180 || return 1
-  for _ in $(seq 1 100); do focus_class menu && break; sleep 0.1; done
-}
-moving_screen_up() { next_screen && wait_frames 3 180; }
 menu_back() { moving_screen_up || give_up "the main menu comes back after $1"; }
 
 # The language screen: the chosen flag bright, the other dim (boxes inside
