@@ -78,8 +78,11 @@ kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null
 peak=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{v=$1<0?-$1:$1; if(v>m)m=v} END{print m+0}')
 check "the tune and the effects on the null sink (peak $peak)" "$([ "$peak" -ge 1000 ]; echo $?)"
 # 320 x 200 at scale 2 fills 640 x 400 at (0, 40): black bands above and below.
-band=$(convert "$shots/swedish_plain_title.png" -crop 640x40+0+0 -format '%[fx:int(255*maxima)]' info:)
-lit=$(convert "$shots/swedish_plain_title.png" -crop 640x400+0+40 -format '%[fx:int(255*mean)]' info:)
+# Looked at in the round, seconds after the first frame: the title is shot at
+# the first lit frame, which can come before Wine has given the window its
+# full-screen place.
+band=$(convert "$shots/swedish_plain_play.png" -crop 640x40+0+0 -format '%[fx:int(255*maxima)]' info:)
+lit=$(convert "$shots/swedish_plain_play.png" -crop 640x400+0+40 -format '%[fx:int(255*mean)]' info:)
 check "the plain picture at (0, 40) (band $band, mean $lit)" "$([ "$band" -eq 0 ] && [ "$lit" -ge 20 ]; echo $?)"
 
 echo "== plinkur_eng\\PlinkurCRT.exe"
