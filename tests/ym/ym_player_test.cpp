@@ -447,19 +447,7 @@ TEST(YmPlayer, Ym6SyncBuzzerAndSinusSidRunAtTheTimerRate)
 TEST(YmPlayer, RandomRegistersAndEffectsPlaySafely)
 {
     // Every register byte random, YM6 effects included, three short drums.
-    std::mt19937 rng(2024);
-    const uint32_t count = 100;
-    bytes_t file = {'Y', 'M', '6', '!', 'L',  'e',  'O',  'n', 'A', 'r', 'D', '!', 0,  0, 0, (uint8_t)count, 0, 0, 0,
-                    1,   0,   3,   0,   0x1E, 0x84, 0x80, 0,   50,  0,   0,   0,   10, 0, 0};
-    for (uint32_t len : {1u, 7u, 300u}) {
-        file.insert(file.end(), {0, 0, (uint8_t)(len >> 8), (uint8_t)len});
-        for (uint32_t i = 0; i < len; i++)
-            file.push_back((uint8_t)rng());
-    }
-    file.insert(file.end(), {0, 0, 0});
-    for (uint32_t i = 0; i < count * 16; i++)
-        file.push_back((uint8_t)rng());
-    file.insert(file.end(), {'E', 'n', 'd', '!'});
+    const bytes_t file = random_effects_tune(100);
     for (bool lowpass : {false, true}) {
         render_opts o;
         o.loop = true;

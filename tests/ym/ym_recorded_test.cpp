@@ -51,33 +51,13 @@ bytes_t dense_tune()
     return ym5(f);
 }
 
-// Random register bytes with YM6 effects: SID, digidrums, sinus SID and
-// sync buzzer on every voice, with three short drums.
-bytes_t random_effects_tune()
-{
-    std::mt19937 rng(2024);
-    const uint32_t count = 150;
-    bytes_t file = {'Y', 'M', '6', '!', 'L',  'e',  'O',  'n', 'A', 'r', 'D', '!', 0,  0, 0, (uint8_t)count, 0, 0, 0,
-                    1,   0,   3,   0,   0x1E, 0x84, 0x80, 0,   50,  0,   0,   0,   10, 0, 0};
-    for (uint32_t len : {1u, 7u, 300u}) {
-        file.insert(file.end(), {0, 0, (uint8_t)(len >> 8), (uint8_t)len});
-        for (uint32_t i = 0; i < len; i++)
-            file.push_back((uint8_t)rng());
-    }
-    file.insert(file.end(), {0, 0, 0});
-    for (uint32_t i = 0; i < count * 16; i++)
-        file.push_back((uint8_t)rng());
-    file.insert(file.end(), {'E', 'n', 'd', '!'});
-    return file;
-}
-
 TEST(YmRecorded, SamplesMatchTheRecording)
 {
     const bytes_t tune = read_fixture("tune.ym");
     ASSERT_FALSE(tune.empty());
     const bytes_t packed_tune = read_fixture("jlha_tune.lzh");
     ASSERT_FALSE(packed_tune.empty());
-    const bytes_t dense = dense_tune(), effects = random_effects_tune();
+    const bytes_t dense = dense_tune(), effects = random_effects_tune(150);
     struct {
         const char* what;
         const bytes_t* file;

@@ -11,6 +11,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@ inline bytes_t read_fixture(const std::string& name)
 {
     const std::string bytes = test_file_read(std::string(YM_FIXTURES) + "/" + name);
     return bytes_t(bytes.begin(), bytes.end());
+}
+
+// `count` frames of random register bytes with YM6 effects (SID, digidrums,
+// sinus SID and sync buzzer on every voice) and three short drums; the same
+// bytes for the same count on every run.
+inline bytes_t random_effects_tune(uint32_t count)
+{
+    std::mt19937 rng(2024);
+    bytes_t file = {'Y', 'M', '6', '!', 'L',  'e',  'O',  'n', 'A', 'r', 'D', '!', 0,  0, 0, (uint8_t)count, 0, 0, 0,
+                    1,   0,   3,   0,   0x1E, 0x84, 0x80, 0,   50,  0,   0,   0,   10, 0, 0};
+    for (uint32_t len : {1u, 7u, 300u}) {
+        file.insert(file.end(), {0, 0, (uint8_t)(len >> 8), (uint8_t)len});
+        for (uint32_t i = 0; i < len; i++)
+            file.push_back((uint8_t)rng());
+    }
+    file.insert(file.end(), {0, 0, 0});
+    for (uint32_t i = 0; i < count * 16; i++)
+        file.push_back((uint8_t)rng());
+    file.insert(file.end(), {'E', 'n', 'd', '!'});
+    return file;
 }
 
 // `count` frames all holding `regs` (register 13 = 0xFF unless set).
