@@ -171,6 +171,18 @@ void crtsim_core_write_quad(crtsim_core_t* core, const float vertices[16])
     crtsim_point_attribute(core);
 }
 
+void crtsim_core_write_window_quad(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
+{
+    float vw = (float)viewport[2];
+    float vh = (float)viewport[3];
+    float x0 = pass->rect.x0 / vw * 2.0f - 1.0f;
+    float y0 = pass->rect.y0 / vh * 2.0f - 1.0f;
+    float x1 = pass->rect.x1 / vw * 2.0f - 1.0f;
+    float y1 = pass->rect.y1 / vh * 2.0f - 1.0f;
+    const float screen[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    crtsim_core_write_quad(core, screen);
+}
+
 void crtsim_core_bind(crtsim_core_t* core, GLenum unit, GLuint texture, GLint filter)
 {
     core->gl.ActiveTexture(unit);
@@ -307,14 +319,7 @@ void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     crtsim_gl_t* gl = &core->gl;
     if (!core->straight && pass->time_us == 0 && crtsim_fast_final_pass(core, pass, viewport))
         return;
-    float vw = (float)viewport[2];
-    float vh = (float)viewport[3];
-    float x0 = pass->rect.x0 / vw * 2.0f - 1.0f;
-    float y0 = pass->rect.y0 / vh * 2.0f - 1.0f;
-    float x1 = pass->rect.x1 / vw * 2.0f - 1.0f;
-    float y1 = pass->rect.y1 / vh * 2.0f - 1.0f;
-    const float screen[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
-    crtsim_core_write_quad(core, screen);
+    crtsim_core_write_window_quad(core, pass, viewport);
 
     gl->ClearColor(crtsim_channel(pass->clear_colour, 16), crtsim_channel(pass->clear_colour, 8),
                    crtsim_channel(pass->clear_colour, 0), 1.0f);

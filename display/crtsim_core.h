@@ -123,6 +123,11 @@ void crtsim_core_clamp_to_border(crtsim_core_t* core);
 // viewport[4] and restores it before returning.
 void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                   int32_t height, GLint viewport[4]);
+// The tube rectangle of `pass` as the quad to draw, in the viewport's clip
+// space: the quick and the straight window passes draw the very same
+// vertices, so the rasteriser gives both the same coordinates to the bit.
+void crtsim_core_write_window_quad(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4]);
+
 // The crt program over the tube rectangle in the default framebuffer, on a
 // cleared window; viewport is the one the offscreen passes saved. At time 0
 // and without core->straight it reads the quick path's static textures.

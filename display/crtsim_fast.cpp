@@ -215,14 +215,7 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
 
     // The same quad as the straight pass, to the last bit: the noise hashes
     // the coordinate the rasteriser interpolates from it.
-    float vw = (float)viewport[2];
-    float vh = (float)viewport[3];
-    float x0 = pass->rect.x0 / vw * 2.0f - 1.0f;
-    float y0 = pass->rect.y0 / vh * 2.0f - 1.0f;
-    float x1 = pass->rect.x1 / vw * 2.0f - 1.0f;
-    float y1 = pass->rect.y1 / vh * 2.0f - 1.0f;
-    const float screen[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
-    crtsim_core_write_quad(core, screen);
+    crtsim_core_write_window_quad(core, pass, viewport);
 
     if (!crtsim_fast_static_matches(core, pass))
         crtsim_fast_draw_static(core, pass);
@@ -240,7 +233,7 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
         gl->ActiveTexture(crtsim_static_units[i]);
         gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
     }
-    gl->Uniform2f(u->static_size, vw, vh);
+    gl->Uniform2f(u->static_size, (float)viewport[2], (float)viewport[3]);
     gl->Uniform1f(u->time, 0.0f);
     gl->Uniform2f(u->resolution, pass->resolution_x, pass->resolution_y);
     gl->Uniform3f(u->modulate, crtsim_fast_channel(pass->modulate, 16), crtsim_fast_channel(pass->modulate, 8),
