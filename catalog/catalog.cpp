@@ -2,7 +2,7 @@
 
 #define LOGO(name) "data/logos/" name ".png"
 
-const content_logo_entry_t content_logo_table[CONTENT_LOGO_COUNT] = {
+const catalog_logo_t catalog_logos[CATALOG_LOGO_COUNT] = {
     {LOGO("morvane_main"), nullptr, 0x0},
     {LOGO("chrome_classic"), nullptr, 0x0},
     {LOGO("deep_extrude"), LOGO("deep_extrude_back"), 0x0},
@@ -69,7 +69,7 @@ const content_logo_entry_t content_logo_table[CONTENT_LOGO_COUNT] = {
 #define STEEM_CRT "steem\\SteemCRT.exe"
 #define STEEM_PLAIN "steem\\Steem32D3D.exe"
 
-const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT] = {
+const catalog_guest_t catalog_guests[CATALOG_GUEST_COUNT] = {
     {"GLASS HARBOUR (1991)", "GUEST SCREEN FOR THE LOWLAND MEGADEMO", "CODE BY KESTREL, MUSIC BY TOWA", STEEM_CRT,
      STEEM_PLAIN, " NONOTIFYINIT ..\\material\\glassharbour.st"},
     {"RUST AND ROSES (1990)", "GUEST SCREEN FOR THE NORTHWIND DISKMAG", "CODE BY ORRIN, GRAPHICS BY PELLA", STEEM_CRT,
@@ -91,7 +91,7 @@ const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT] = {
      " NONOTIFYINIT ..\\prods\\bonusdisk.st"},
 };
 
-const preview_entry_t preview_entries[PREVIEW_COUNT] = {
+const catalog_production_t catalog_productions[CATALOG_PRODUCTION_COUNT] = {
     {"instructions", ""},
     {"copper", "COPPER CRUISE (1987)"},
     {"void", "INTO THE VOID (1988)"},

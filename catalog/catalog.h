@@ -6,30 +6,30 @@
 #pragma once
 #include <stdint.h>
 
-#define CONTENT_LOGO_COUNT 61
+#define CATALOG_LOGO_COUNT 61
 
-typedef struct content_logo_entry_t {
+typedef struct catalog_logo_t {
     const char* path;      // "data/logos/<name>.png"
     const char* back_path; // second picture or nullptr
     uint32_t flags;        // logo_flag_* bits of the menu's logo show
-} content_logo_entry_t;
+} catalog_logo_t;
 
-extern const content_logo_entry_t content_logo_table[CONTENT_LOGO_COUNT];
+extern const catalog_logo_t catalog_logos[CATALOG_LOGO_COUNT];
 
-#define CONTENT_GUEST_COUNT 10
+#define CATALOG_GUEST_COUNT 10
 
-typedef struct content_guest_entry_t {
+typedef struct catalog_guest_t {
     const char *line1, *line2, *line3; // upper case, at most 40 characters
     const char* program_crt;
     const char* program_plain;
     const char* command_line;
-} content_guest_entry_t;
+} catalog_guest_t;
 
-extern const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT];
+extern const catalog_guest_t catalog_guests[CATALOG_GUEST_COUNT];
 
 // Files of the More screen whose names are the anthology's own choice.
-#define CONTENT_MORE_FONT_PATH "data/more/font.png"
-#define CONTENT_MORE_MUSIC_PATH "data/more/more.ogg"
+#define CATALOG_MORE_FONT_PATH "data/more/font.png"
+#define CATALOG_MORE_MUSIC_PATH "data/more/more.ogg"
 
 // ---- Productions ------------------------------------------------------------
 
@@ -38,14 +38,14 @@ extern const content_guest_entry_t content_guest_entries[CONTENT_GUEST_COUNT];
 // window. Entry 0 is the instructions entry (no title), 8 the More screen,
 // 9 the PC production, 10 Plinkur, 11 the anniversary demo.
 
-#define PREVIEW_COUNT 12
+#define CATALOG_PRODUCTION_COUNT 12
 
-typedef struct preview_entry_t {
+typedef struct catalog_production_t {
     const char* short_name;
     const char* title; // upper case; blank to "Z" only
-} preview_entry_t;
+} catalog_production_t;
 
-extern const preview_entry_t preview_entries[PREVIEW_COUNT];
+extern const catalog_production_t catalog_productions[CATALOG_PRODUCTION_COUNT];
 
 // The hexfall show of the More screen.
-#define PREVIEW_HEXFALL_PATH "data/hexfall/hexfall.anm"
+#define CATALOG_HEXFALL_PATH "data/hexfall/hexfall.anm"

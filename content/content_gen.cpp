@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/logos.h"
 
 static void content_fail(content_ctx_t* c, const std::string& path)
@@ -51,15 +51,15 @@ void content_emit_bytes(content_ctx_t* c, const std::string& path, const std::st
 
 void content_make_logos(content_ctx_t* c)
 {
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        const char* paths[2] = {content_logo_table[i].path, content_logo_table[i].back_path};
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
+        const char* paths[2] = {catalog_logos[i].path, catalog_logos[i].back_path};
         for (const char* p : paths) {
             if (!p)
                 continue;
             bool seen = false;
             for (int j = 0; j < i && !seen; j++)
-                seen = (content_logo_table[j].path && std::string(content_logo_table[j].path) == p) ||
-                       (content_logo_table[j].back_path && std::string(content_logo_table[j].back_path) == p);
+                seen = (catalog_logos[j].path && std::string(catalog_logos[j].path) == p) ||
+                       (catalog_logos[j].back_path && std::string(catalog_logos[j].back_path) == p);
             if (seen)
                 continue;
             cimg_t img = logos_render(p);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/content_gen.h"
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/font8.h"
 #include "content/logo_style.h"
 #include "content/quant.h"
@@ -128,7 +128,7 @@ static void fonts_small(content_ctx_t* c)
     content_emit(c, c->tree + "/data/ravesfnt.png", &rave, 320);
     cimg_destroy(&rave);
     cimg_t more = fonts_small_sheet(col_hex(0xFFFFFF), col_hex(0xFF8040));
-    content_emit(c, c->tree + "/" + CONTENT_MORE_FONT_PATH, &more, 320);
+    content_emit(c, c->tree + "/" + CATALOG_MORE_FONT_PATH, &more, 320);
     cimg_destroy(&more);
 }
 

@@ -6,9 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "menu/menu_background.h"
-#include "menu/menu_image.h"
-#include "menu/menu_logo.h"
+#include "menu/main/menu_background.h"
+#include "menu/common/menu_image.h"
+#include "menu/main/menu_logo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

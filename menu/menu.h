@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "media/anim.h"
-#include "menu/launcher_programs.h"
+#include "menu/launcher/launcher_programs.h"
 
 enum {
     MENU_TEXT_MAX = 260, // text fields of the record: 259 characters and a NUL

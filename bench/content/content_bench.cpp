@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/content_gen.h"
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/logos.h"
 #include "content/photos.h"
 
@@ -56,7 +56,7 @@ void BM_TvFrames(benchmark::State& s)
 void BM_OneLogo(benchmark::State& state)
 {
     for (auto _ : state) {
-        cimg_t img = logos_render(content_logo_table[0].path);
+        cimg_t img = logos_render(catalog_logos[0].path);
         benchmark::DoNotOptimize(img.px);
         cimg_destroy(&img);
     }

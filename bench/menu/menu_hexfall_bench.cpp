@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "menu/menu_hexfall.h"
+#include "menu/screens/menu_hexfall.h"
 
 static void BM_HexfallFrame(benchmark::State& state)
 {

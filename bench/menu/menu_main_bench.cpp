@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "menu/menu_intro.h"
-#include "menu/menu_main.h"
+#include "menu/main/menu_intro.h"
+#include "menu/main/menu_main.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "menu/menu_more.h"
+#include "menu/more/menu_more.h"
 
 namespace {
 

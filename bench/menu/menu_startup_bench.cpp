@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "media/music.h"
-#include "menu/menu_intro.h"
-#include "menu/menu_main.h"
-#include "menu/menu_present.h"
+#include "menu/main/menu_intro.h"
+#include "menu/main/menu_main.h"
+#include "menu/common/menu_present.h"
 
 namespace {
 

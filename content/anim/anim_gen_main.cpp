@@ -13,10 +13,10 @@
 
 #include "content/anim/fx_gen.h"
 #include "content/anim/fx_sheet.h"
-#include "content/anim/previews.h"
+#include "catalog/catalog.h"
 #include "media/anim.h"
 
-enum { ANIM_GEN_JOBS = PREVIEW_COUNT + 1, ANIM_GEN_HEXFALL = 0 };
+enum { ANIM_GEN_JOBS = CATALOG_PRODUCTION_COUNT + 1, ANIM_GEN_HEXFALL = 0 };
 
 typedef struct anim_job_t {
     anim_bytes_t bytes;
@@ -66,8 +66,8 @@ int main(int argc, char** argv)
     bool ok = true;
     size_t total = 0;
     for (int j = 0; j < ANIM_GEN_JOBS; j++) {
-        std::string path = j == ANIM_GEN_HEXFALL ? tree + "/" + PREVIEW_HEXFALL_PATH
-                                                 : tree + "/data/" + preview_entries[j - 1].short_name + ".anm";
+        std::string path = j == ANIM_GEN_HEXFALL ? tree + "/" + CATALOG_HEXFALL_PATH
+                                                 : tree + "/data/" + catalog_productions[j - 1].short_name + ".anm";
         if (!jobs[j].ok) {
             fprintf(stderr, "anim_gen: rendering %s failed\n", path.c_str());
             ok = false;

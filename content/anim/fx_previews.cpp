@@ -9,7 +9,7 @@
 
 #include "content/anim/fx_canvas.h"
 #include "content/anim/fx_gen.h"
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/text8.h"
 #include "media/anim.h"
 #include "media/color.h"
@@ -503,10 +503,10 @@ static void fx_more_draw(fx_scene_t* s, int f, fx_canvas_t* c)
         }
     }
     if (text_alpha > 0) {
-        const content_guest_entry_t* e = &content_guest_entries[0];
-        for (int i = 0; i < CONTENT_GUEST_COUNT; i++) { // the item the walk stops at
-            if (strcmp(content_guest_entries[i].program_crt, "hexfall") == 0) {
-                e = &content_guest_entries[i];
+        const catalog_guest_t* e = &catalog_guests[0];
+        for (int i = 0; i < CATALOG_GUEST_COUNT; i++) { // the item the walk stops at
+            if (strcmp(catalog_guests[i].program_crt, "hexfall") == 0) {
+                e = &catalog_guests[i];
             }
         }
         col_t tc = col_scale(col_hex(0xFFFFFF), text_alpha);

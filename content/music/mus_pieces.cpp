@@ -1,6 +1,6 @@
 #include "content/music/mus_pieces.h"
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/music/mus_tables.h"
 
 // Chords are scale degrees, one per bar. Keys, tempos and moods differ from
@@ -253,7 +253,7 @@ const mus_piece_t mus_pieces[MUS_PIECE_COUNT] = {
     // The menu's loop player plays blocks of 2920 frames and starts again
     // one block early; 2920 register frames are 882 such blocks exactly, so
     // with one spare frame at the end the loop comes round without a seam.
-    {CONTENT_MORE_MUSIC_PATH,
+    {CATALOG_MORE_MUSIC_PATH,
      "Guest Walk",
      0x2B3C02,
      0,

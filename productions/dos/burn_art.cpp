@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "content/anim/previews.h"
+#include "catalog/catalog.h"
 #include "content/font8.h"
 
 namespace {
@@ -90,7 +90,7 @@ std::string burn_scroll_text(void)
     // A screen's width of blanks first, so the title comes in from the right
     // at the start and the text has a pause before it comes round again.
     std::string s(BURN_SCREEN_W / 16, ' ');
-    s += preview_entries[PREVIEW_BURNING].title;
+    s += catalog_productions[PREVIEW_BURNING].title;
     for (const char* part : CREDIT_PARTS) {
         s += "      ";
         s += part;

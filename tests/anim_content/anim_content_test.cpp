@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/anim/fx_gen.h"
-#include "content/anim/previews.h"
+#include "catalog/catalog.h"
 #include "media/anim.h"
 #include "media/anim_writer.h"
 #include "media/media_file.h"
@@ -123,7 +123,7 @@ TEST(LoopCheck, TellsAClosedLoopFromAJump)
 
 std::string preview_path(int i)
 {
-    return std::string(ANIM_TEST_TREE) + "/data/" + preview_entries[i].short_name + ".anm";
+    return std::string(ANIM_TEST_TREE) + "/data/" + catalog_productions[i].short_name + ".anm";
 }
 
 class PreviewFile : public ::testing::TestWithParam<int> { };
@@ -141,9 +141,9 @@ TEST_P(PreviewFile, DecodesToItsFramesAndLoopsWithoutAJump)
                                    << d.first_step << ", last " << d.last_step;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEntries, PreviewFile, ::testing::Range(0, PREVIEW_COUNT),
+INSTANTIATE_TEST_SUITE_P(AllEntries, PreviewFile, ::testing::Range(0, CATALOG_PRODUCTION_COUNT),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(preview_entries[info.param].short_name);
+                             return std::string(catalog_productions[info.param].short_name);
                          });
 
 TEST(PreviewReader, StartsAgainOnTheFirstPictureAfterTheLast)
@@ -163,7 +163,7 @@ TEST(PreviewReader, StartsAgainOnTheFirstPictureAfterTheLast)
 
 TEST(HexfallFile, PlaysOnceForAboutSeventyFiveSecondsAndNeverGoesBlack)
 {
-    std::string path = std::string(ANIM_TEST_TREE) + "/" + PREVIEW_HEXFALL_PATH;
+    std::string path = std::string(ANIM_TEST_TREE) + "/" + CATALOG_HEXFALL_PATH;
     decoded_t d = decode(path, ANIM_SHOW_WIDTH, ANIM_SHOW_HEIGHT, false);
     EXPECT_TRUE(d.clean);
     EXPECT_EQ(d.frames, FX_HEXFALL_FRAMES);
@@ -185,9 +185,9 @@ TEST(HexfallFile, PlaysOnceForAboutSeventyFiveSecondsAndNeverGoesBlack)
 TEST(AnimationFiles, StayUnderFortyMegabytesTogether)
 {
     size_t total = 0;
-    for (int i = 0; i <= PREVIEW_COUNT; i++) {
+    for (int i = 0; i <= CATALOG_PRODUCTION_COUNT; i++) {
         std::string path =
-            i < PREVIEW_COUNT ? preview_path(i) : std::string(ANIM_TEST_TREE) + "/" + PREVIEW_HEXFALL_PATH;
+            i < CATALOG_PRODUCTION_COUNT ? preview_path(i) : std::string(ANIM_TEST_TREE) + "/" + CATALOG_HEXFALL_PATH;
         FILE* f = fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         fseek(f, 0, SEEK_END);
@@ -230,8 +230,8 @@ TEST(Generator, MissingPictureFailsCleanly)
 TEST(PreviewTable, TitlesFollowTheMenuRules)
 {
     int with_year = 0;
-    for (int i = 0; i < PREVIEW_COUNT; i++) {
-        const char* t = preview_entries[i].title;
+    for (int i = 0; i < CATALOG_PRODUCTION_COUNT; i++) {
+        const char* t = catalog_productions[i].title;
         if (i == 0) {
             EXPECT_STREQ(t, "");
             continue;
@@ -249,11 +249,11 @@ TEST(PreviewTable, TitlesFollowTheMenuRules)
             with_year++;
         }
         for (int j = 0; j < i; j++) {
-            EXPECT_STRNE(preview_entries[i].short_name, preview_entries[j].short_name);
+            EXPECT_STRNE(catalog_productions[i].short_name, catalog_productions[j].short_name);
         }
     }
     EXPECT_EQ(with_year, 10);
-    EXPECT_STREQ(preview_entries[0].short_name, "instructions");
+    EXPECT_STREQ(catalog_productions[0].short_name, "instructions");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content_test_util.h"
 
 namespace {
@@ -36,7 +36,7 @@ const SizeCase size_cases[] = {
     {"data/intrologo.png", 1, 1, 348, 200},
     {"data/more/back.png", 960, 120, 100000, 100000},
     {"data/more/logo.png", 1, 1, 320, 40},
-    {CONTENT_MORE_FONT_PATH, 320, 48, 320, 1000},
+    {CATALOG_MORE_FONT_PATH, 320, 48, 320, 1000},
     {"data/more/left.png", 224, 50, 224, 50},
     {"data/more/right.png", 224, 50, 224, 50},
     {"data/plinkur/plinkur_lang.png", 420, 300, 420, 300},
@@ -272,8 +272,8 @@ TEST(ContentFiles, WalkFramesAreSevenDistinctMirroredFigures)
 
 TEST(ContentFiles, GuestEntriesFollowTheLauncherConventions)
 {
-    for (int i = 0; i < CONTENT_GUEST_COUNT; i++) {
-        const content_guest_entry_t& e = content_guest_entries[i];
+    for (int i = 0; i < CATALOG_GUEST_COUNT; i++) {
+        const catalog_guest_t& e = catalog_guests[i];
         for (const char* line : {e.line1, e.line2, e.line3}) {
             EXPECT_LE(strlen(line), 40u) << i;
             EXPECT_GT(strlen(line), 0u) << i;

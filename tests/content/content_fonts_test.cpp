@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/font8.h"
 #include "content/texts.h"
 #include "content_test_util.h"
@@ -16,7 +16,7 @@ const uint32_t MAGENTA = 0xFF00FF;
 
 TEST(ContentFonts, SmallSheetsHoldTheHouseFontBlankToZ)
 {
-    for (const char* path : {"data/ravesfnt.png", CONTENT_MORE_FONT_PATH}) {
+    for (const char* path : {"data/ravesfnt.png", CATALOG_MORE_FONT_PATH}) {
         TestPic p(test_tree(path));
         ASSERT_EQ(p.w, 320) << path;
         for (int ch = 32; ch <= 90; ch++) {

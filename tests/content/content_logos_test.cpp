@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content_test_util.h"
-#include "menu/menu_logo.h"
+#include "menu/main/menu_logo.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(ContentLogos, EveryFlagIsOneTheShowKnows)
     uint64_t known = 0;
     for (const flag_name_t& f : show_flags)
         known |= f.flag;
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        uint64_t flags = content_logo_table[i].flags;
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
+        uint64_t flags = catalog_logos[i].flags;
         EXPECT_EQ(flags & ~known, 0u) << "entry " << i << " sets a bit the show ignores";
         EXPECT_EQ(flags >> 15, 0u) << "entry " << i << " sets a bit above 0x4000";
     }
@@ -63,8 +63,8 @@ TEST(ContentLogos, EveryFlagIsOneTheShowKnows)
 
 TEST(ContentLogos, NoFlagIsOneTheShowWouldNeverRead)
 {
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        uint64_t flags = content_logo_table[i].flags;
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
+        uint64_t flags = catalog_logos[i].flags;
         // The show takes the first shadow and the first phase bit it finds.
         EXPECT_LE(count_bits(flags & shadow_flags), 1) << "entry " << i;
         EXPECT_LE(count_bits(flags & phase_flags), 1) << "entry " << i;
@@ -79,16 +79,16 @@ TEST(ContentLogos, EveryFlagHasALogoToShowIt)
 {
     for (const flag_name_t& f : show_flags) {
         int users = 0;
-        for (int i = 0; i < CONTENT_LOGO_COUNT; i++)
-            users += (content_logo_table[i].flags & f.flag) != 0;
+        for (int i = 0; i < CATALOG_LOGO_COUNT; i++)
+            users += (catalog_logos[i].flags & f.flag) != 0;
         EXPECT_GT(users, 0) << "no logo shows " << f.name;
     }
 }
 
 TEST(ContentLogos, SharedPictureAndBackPicturesSitWhereTheShowExpects)
 {
-    const content_logo_entry_t* t = content_logo_table;
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
+    const catalog_logo_t* t = catalog_logos;
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
         std::string path = t[i].path;
         EXPECT_EQ(path.compare(0, 11, "data/logos/"), 0) << path;
         EXPECT_EQ(path.substr(path.size() - 4), ".png") << path;
@@ -99,7 +99,7 @@ TEST(ContentLogos, SharedPictureAndBackPicturesSitWhereTheShowExpects)
         }
         EXPECT_EQ(t[i].back_path != nullptr, i == 2 || i == 60) << "entry " << i;
         if (t[i].back_path) {
-            for (int j = 0; j < CONTENT_LOGO_COUNT; j++)
+            for (int j = 0; j < CATALOG_LOGO_COUNT; j++)
                 EXPECT_STRNE(t[i].back_path, t[j].path) << "a back picture is no logo of its own";
         }
     }
@@ -107,8 +107,8 @@ TEST(ContentLogos, SharedPictureAndBackPicturesSitWhereTheShowExpects)
 
 TEST(ContentLogos, PicturesFitTheBandAndCarryWhatTheirFlagsNeed)
 {
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        const content_logo_entry_t& e = content_logo_table[i];
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
+        const catalog_logo_t& e = catalog_logos[i];
         TestPic p(test_tree(e.path));
         ASSERT_GT(p.w, 0) << e.path;
         EXPECT_LE(p.w, 420) << e.path;
@@ -146,8 +146,8 @@ TEST(ContentLogos, DistinctPicturesLookDifferent)
 {
     // No two table pictures may be the same picture under another name.
     std::vector<std::string> seen_paths, seen_bytes;
-    for (int i = 0; i < CONTENT_LOGO_COUNT; i++) {
-        std::string path = content_logo_table[i].path;
+    for (int i = 0; i < CATALOG_LOGO_COUNT; i++) {
+        std::string path = catalog_logos[i].path;
         bool dup = false;
         for (const std::string& s : seen_paths)
             dup |= s == path;
@@ -160,7 +160,7 @@ TEST(ContentLogos, DistinctPicturesLookDifferent)
         seen_bytes.push_back(bytes);
     }
     // Five entries share one picture.
-    EXPECT_EQ(seen_paths.size(), (size_t)CONTENT_LOGO_COUNT - 4);
+    EXPECT_EQ(seen_paths.size(), (size_t)CATALOG_LOGO_COUNT - 4);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/previews.h"
+#include "catalog/catalog.h"
 #include "productions/dos/burn_art.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST(BurnArt, TheScrollerOpensWithTheMenusTitleAndHasOnlyDrawableLetters)
         EXPECT_EQ(blank, glyph == 0) << "'" << (char)(32 + glyph) << "' would scroll past as a gap";
     }
     // A screen's width (20 letters of 16 pixels) of blanks, then the title.
-    const char* title = preview_entries[9].title;
+    const char* title = catalog_productions[9].title;
     EXPECT_EQ(shown.compare(0, 20, std::string(20, ' ')), 0) << "the text enters from the right";
     EXPECT_EQ(shown.compare(20, strlen(title), title), 0) << shown.substr(0, 60);
     EXPECT_NE(shown.find("ESCAPE"), std::string::npos) << "the text tells how to leave";

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "floppy/floppy.h"
-#include "menu/launcher_programs.h"
-#include "content/content_tables.h"
+#include "menu/launcher/launcher_programs.h"
+#include "catalog/catalog.h"
 #include "menu/menu.h"
 #include "tests/menu/menu_test_util.h"
 #include "tests/common/test_file.h"
@@ -147,7 +147,7 @@ TEST(LauncherPrograms, TheInstalledTableNamesEveryOutsideProgram)
         for (int32_t plain = 0; plain < 2; ++plain)
             programs.push_back(production_launcher(&entry, plain));
     production_table_free();
-    for (const content_guest_entry_t& entry : content_guest_entries) {
+    for (const catalog_guest_t& entry : catalog_guests) {
         programs.push_back(entry.program_crt);
         programs.push_back(entry.program_plain);
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "menu/menu_more.h"
+#include "menu/more/menu_more.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

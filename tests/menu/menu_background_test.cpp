@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_background.h"
+#include "menu/main/menu_background.h"
 #include "tests/menu/menu_reference.h"
 
 namespace {

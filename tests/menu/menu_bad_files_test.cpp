@@ -14,17 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "content/anim/previews.h"
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "media/anim_writer.h"
 #include "media/music.h"
 #include "menu/menu.h"
-#include "menu/menu_hexfall.h"
-#include "menu/menu_intro.h"
-#include "menu/menu_main.h"
-#include "menu/menu_more.h"
-#include "menu/menu_notdeadyet.h"
-#include "menu/menu_plinkur.h"
+#include "menu/screens/menu_hexfall.h"
+#include "menu/main/menu_intro.h"
+#include "menu/main/menu_main.h"
+#include "menu/more/menu_more.h"
+#include "menu/screens/menu_notdeadyet.h"
+#include "menu/screens/menu_plinkur.h"
 #include "tests/media/ogg_fixture.h"
 #include "tests/menu/menu_test_util.h"
 
@@ -101,7 +100,7 @@ const uint32_t text_quiet = 1u << CUT_IN_HEADER | 1u << CUT_IN_HALF; // a cut te
 std::vector<bad_file> launcher_files()
 {
     std::vector<bad_file> files;
-    for (const preview_entry_t& entry : preview_entries)
+    for (const catalog_production_t& entry : catalog_productions)
         files.push_back(
             {std::string("data/") + entry.short_name + ".anm", anm(ANIM_PREVIEW_WIDTH + 1, ANIM_PREVIEW_HEIGHT), 0, 0});
     for (const char* track : jukebox_tracks)
@@ -125,7 +124,7 @@ std::vector<bad_file> main_menu_files()
         files.push_back({cloud, tga(16, 16), 0, 0});
     // A logo and its back picture take the same kind: a back picture is
     // measured against its logo. Some logos take several turns in the show.
-    for (const content_logo_entry_t& logo : content_logo_table) {
+    for (const catalog_logo_t& logo : catalog_logos) {
         bool again = false;
         for (bad_file& file : files)
             if (file.path == logo.path || (logo.back_path && file.path == logo.back_path)) {
@@ -156,8 +155,8 @@ std::vector<bad_file> more_files()
 {
     return {
         {"data/more/back.png", png(16, 16), 0, 0},   {"data/more/logo.png", png(MENU_MORE_SCENE_WIDTH + 1, 2), 0, 0},
-        {CONTENT_MORE_FONT_PATH, png(16, 16), 0, 0}, {"data/more/left.png", png(16, 16), 0, 0},
-        {"data/more/right.png", png(16, 16), 0, 0},  {CONTENT_MORE_MUSIC_PATH, ogg(1.0, 2, 22050), 0, 0},
+        {CATALOG_MORE_FONT_PATH, png(16, 16), 0, 0}, {"data/more/left.png", png(16, 16), 0, 0},
+        {"data/more/right.png", png(16, 16), 0, 0},  {CATALOG_MORE_MUSIC_PATH, ogg(1.0, 2, 22050), 0, 0},
     };
 }
 
@@ -260,35 +259,41 @@ private:
     std::vector<std::pair<std::string, std::vector<uint8_t>>> saved_;
 };
 
-// ---- The screens, as their procedures run them but without a window ---------------
+// ---- The screens, run through their screen records without a window ---------------
+// Each screen is loaded and started as the runner does it, on a host without
+// window or sound device, and taken frame by frame through the runner's step.
 
 const int32_t frame_samples = MENU_INTRO_FRAME_SAMPLES; // sound frames per 60 Hz frame
 
 // The intro: a few frames drawn, then on (the music loop's callback, the
-// mixing thread's part, called once a frame) until it ends by itself, which
-// it does after 30 seconds unless its music is shorter and loops: Escape
-// ends that one.
+// mixing thread's part, called once a frame, as if a sound output played
+// it) until it ends by itself, which it does after 30 seconds unless its
+// music is shorter and loops: Escape ends that one.
 void intro_run()
 {
-    static menu_intro_t intro;
-    menu_intro_load(&intro);
+    const menu_screen_t screen = menu_intro_screen();
+    menu_intro_run_t* run = (menu_intro_run_t*)screen.state;
+    ASSERT_TRUE(menu_test_screen_start(&screen));
+    run->sound_playing = true;
+    // Most frames only move on: drawing each of them would only repeat the
+    // same reads at a sanitizer's cost.
+    menu_screen_t undrawn = screen;
+    undrawn.draw = nullptr;
     std::vector<int16_t> sound(2 * frame_samples);
     const int32_t limit = 40 * 60;
-    const bool looping = intro.music.frames > 0 && intro.music.frames < MENU_INTRO_MUSIC_MIN_FRAMES;
+    const bool looping = run->intro.music.frames > 0 && run->intro.music.frames < MENU_INTRO_MUSIC_MIN_FRAMES;
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     int32_t frames = 0;
     for (; frames < 2 * limit; frames++) {
         const bool keyed = frames == limit;
-        if (!menu_intro_update(&intro, keyed ? &escape : nullptr, keyed ? 1 : 0))
+        pcm_loop_callback(sound.data(), frame_samples, &run->intro.music);
+        const bool drawn = frames < 3 || run->intro.fade_out == 128;
+        if (menu_screen_step(drawn ? &screen : &undrawn, keyed ? &escape : nullptr, keyed ? 1 : 0) == MENU_SCREEN_END)
             break;
-        pcm_loop_callback(sound.data(), frame_samples, &intro.music);
-        menu_intro_tick(&intro, menu_intro_position(&intro, true));
-        if (frames < 3 || intro.fade_out == 128)
-            menu_intro_draw(&intro);
     }
     EXPECT_EQ(frames < limit, !looping) << "the intro ends by itself after its 30 seconds, unless its music loops";
     EXPECT_LT(frames, 2 * limit) << "Escape ends it";
-    menu_intro_free(&intro);
+    menu_test_screen_release(&screen);
 }
 
 // One run of the main menu (the intro first when it is due): every logo in
@@ -296,31 +301,34 @@ void intro_run()
 // (-1: Escape).
 void main_menu_pass(menu_world_t* world, menu_handoff_t* handoff, int32_t launch)
 {
-    menu_main_t* menu = (menu_main_t*)calloc(1, sizeof(menu_main_t));
-    menu_logos_load(menu->assets.logos);
+    menu_main_run_t run = {(menu_main_t*)calloc(1, sizeof(menu_main_t)), handoff, world};
+    menu_main_t* menu = run.menu;
+    const menu_screen_t screen = menu_main_screen(&run);
     if (!world->logo.ready) {
         menu_rand_t generator = {1};
         menu_logo_setup(&world->logo, &generator);
     }
-    menu_main_assets_load(&menu->assets);
+    // The menu's start would run the intro on its own stage, in its window;
+    // here it runs as a screen of its own before the menu starts.
     if (handoff->intro_pending) {
         intro_run();
         handoff->intro_pending = 0;
     }
-    menu_main_begin(menu, handoff, world);
+    ASSERT_TRUE(menu_test_screen_start(&screen));
     menu->selection = PRODUCTION_COUNT - 1;
     for (int32_t logo = 0; logo < MENU_LOGO_COUNT; logo++) {
         world->logo.show = {logo, -1, MENU_LOGO_AT_REST, 0.0f, 0.0f};
         world->logo.countdown = MENU_LOGO_STAY;
-        menu_main_frame(menu);
+        EXPECT_EQ(menu_screen_step(&screen, nullptr, 0), MENU_SCREEN_GO);
     }
     if (launch >= 0)
         menu->selection = launch;
     const host_event_t key = menu_test_press(launch < 0 ? HOST_KEY_ESCAPE : HOST_KEY_RETURN);
-    for (int32_t presses = 0; presses < 2 && !menu->leaving; presses++) // entry 0 is armed first
-        menu_main_input(menu, &key, 1, handoff);
-    EXPECT_TRUE(menu->leaving);
-    menu_main_assets_free(&menu->assets);
+    int32_t step = MENU_SCREEN_GO;
+    for (int32_t presses = 0; presses < 2 && step == MENU_SCREEN_GO; presses++) // entry 0 is armed first
+        step = menu_screen_step(&screen, &key, 1);
+    EXPECT_EQ(step, MENU_SCREEN_LAST) << "the frame of the key is still shown, then the menu ends";
+    menu_test_screen_release(&screen);
     free(menu);
 }
 
@@ -358,70 +366,63 @@ void intro_group_run(menu_handoff_t*)
 // The More screen walks and leaves on Escape; one that cannot load leaves at once.
 void more_run(menu_handoff_t* handoff)
 {
-    static menu_more_t more;
-    if (!menu_more_load(&more, handoff)) {
+    const menu_screen_t screen = menu_more_screen(handoff);
+    menu_more_run_t* run = (menu_more_run_t*)screen.state;
+    if (!menu_test_screen_start(&screen)) {
         EXPECT_EQ(handoff->leave_guest, 1) << "left as on Escape";
         return;
     }
-    menu_rand_t rand = {7};
-    menu_more_start(&more, handoff, 1, &rand);
     std::vector<int16_t> sound(2 * frame_samples);
     const host_event_t left = menu_test_press(HOST_KEY_LEFT);
-    menu_more_input(&more, &left, 1, handoff);
     for (int32_t frame = 0; frame < 60; frame++) {
-        pcm_loop_callback(sound.data(), frame_samples, &more.music);
-        menu_more_advance(&more, handoff, &rand);
-        menu_more_draw(&more);
+        pcm_loop_callback(sound.data(), frame_samples, &run->more.music);
+        EXPECT_EQ(menu_screen_step(&screen, frame == 0 ? &left : nullptr, frame == 0 ? 1 : 0), MENU_SCREEN_GO);
     }
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
-    menu_more_input(&more, &escape, 1, handoff);
-    EXPECT_TRUE(more.done);
-    menu_more_release(&more);
+    EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_LAST);
+    EXPECT_TRUE(run->more.done);
+    menu_test_screen_release(&screen);
 }
 
-// The screens below run through their own screen records, frame by frame
-// as the runner takes them, without a window or a sound output.
-
-// The show plays until Escape after two seconds, or to its end if that is sooner.
+// The show plays until Escape after two seconds, or to its end if that is
+// sooner. Music that cannot be read ends it before its first frame.
 void hexfall_run(menu_handoff_t*)
 {
     const menu_screen_t screen = menu_hexfall_screen();
     menu_hexfall_t* player = (menu_hexfall_t*)screen.state;
-    if (!screen.load(screen.state))
+    if (!menu_test_screen_start(&screen))
         return;
-    if (menu_hexfall_load_music(player, MENU_HEXFALL_MUSIC_PATH)) {
-        std::vector<int16_t> sound(2 * frame_samples);
-        for (int32_t frame = 0; frame < 120 && menu_screen_step(&screen, nullptr, 0) == MENU_SCREEN_GO; frame++)
-            menu_hexfall_sound(sound.data(), frame_samples, &player->music);
-        const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
-        EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_END);
-    }
-    menu_hexfall_free(player);
+    std::vector<int16_t> sound(2 * frame_samples);
+    for (int32_t frame = 0; frame < 120 && menu_screen_step(&screen, nullptr, 0) == MENU_SCREEN_GO; frame++)
+        menu_hexfall_sound(sound.data(), frame_samples, &player->music);
+    const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
+    EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_END);
+    menu_test_screen_release(&screen);
 }
 
 void plinkur_run(menu_handoff_t* handoff)
 {
     const menu_screen_t screen = menu_plinkur_screen(handoff);
-    if (!screen.load(screen.state))
+    if (!menu_test_screen_start(&screen))
         return;
     const host_event_t arrows[2] = {menu_test_press(HOST_KEY_LEFT), menu_test_press(HOST_KEY_RIGHT)};
     for (int32_t frame = 0; frame < 60; frame++)
         EXPECT_EQ(menu_screen_step(&screen, &arrows[frame / 20 % 2], 1), MENU_SCREEN_GO);
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_END);
-    screen.release(screen.state, nullptr);
+    menu_test_screen_release(&screen);
 }
 
 void notdeadyet_run(menu_handoff_t*)
 {
     const menu_screen_t screen = menu_notdeadyet_screen(true);
-    if (!screen.load(screen.state))
+    if (!menu_test_screen_start(&screen))
         return;
     for (int32_t frame = 0; frame < 3; frame++)
         EXPECT_EQ(menu_screen_step(&screen, nullptr, 0), MENU_SCREEN_GO);
     const host_event_t escape = menu_test_press(HOST_KEY_ESCAPE);
     EXPECT_EQ(menu_screen_step(&screen, &escape, 1), MENU_SCREEN_LAST) << "the frame of the key is still shown";
-    screen.release(screen.state, nullptr);
+    menu_test_screen_release(&screen);
 }
 
 // ---- Running the table -------------------------------------------------------------

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "menu/menu_intro.h"
-#include "menu/menu_main.h"
+#include "menu/main/menu_intro.h"
+#include "menu/main/menu_main.h"
 #include "tests/menu/menu_reference.h"
 #include "tests/menu/menu_test_util.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "menu/menu_hexfall.h"
+#include "menu/screens/menu_hexfall.h"
 #include "tests/menu/menu_test_util.h"
 
 // ---- Counting allocations -----------------------------------------------------

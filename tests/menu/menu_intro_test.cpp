@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "menu/menu_intro.h"
+#include "menu/main/menu_intro.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "menu/menu_logo.h"
+#include "menu/main/menu_logo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "menu/menu_main.h"
+#include "menu/main/menu_main.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

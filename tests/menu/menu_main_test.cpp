@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "menu/menu_main.h"
+#include "menu/main/menu_main.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "menu/menu_more.h"
+#include "menu/more/menu_more.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST(MenuMoreRun, PlainWalksLeftAndPicksTheFirstItemOfItsFloor)
     EXPECT_EQ(handoff.guest_selection, 1);
     EXPECT_EQ(handoff.guest_state, 1) << "facing left";
     EXPECT_STREQ(handoff.target, "steem\\Steem32D3D.exe");
-    EXPECT_STREQ(handoff.command_line, content_guest_entries[1].command_line);
+    EXPECT_STREQ(handoff.command_line, catalog_guests[1].command_line);
     EXPECT_EQ(handoff.leave_guest, 0);
     EXPECT_EQ(handoff.quit, 0);
 }
@@ -81,7 +81,7 @@ TEST(MenuMoreRun, CrtWalksRightAndPicksWithTheCrtProgram)
     EXPECT_EQ(handoff.guest_selection, 9);
     EXPECT_EQ(handoff.guest_state, 0) << "facing right";
     EXPECT_STREQ(handoff.target, "steem\\SteemCRT.exe");
-    EXPECT_STREQ(handoff.command_line, content_guest_entries[7].command_line);
+    EXPECT_STREQ(handoff.command_line, catalog_guests[7].command_line);
     EXPECT_EQ(handoff.leave_guest, 0);
 }
 

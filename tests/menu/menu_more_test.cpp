@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_more.h"
+#include "menu/more/menu_more.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {
 
 int32_t entry_length(int32_t entry)
 {
-    const content_guest_entry_t* e = &content_guest_entries[entry];
+    const catalog_guest_t* e = &catalog_guests[entry];
     return (int32_t)(strlen(e->line1) + strlen(e->line2) + strlen(e->line3));
 }
 
@@ -192,7 +192,7 @@ TEST_F(MenuMore, OnlyTheItemOnTheCharactersFloorReacts)
         start(-1, 1);
         place(c.x, c.upper);
         frame();
-        for (int32_t e = 0; e < CONTENT_GUEST_COUNT; e++)
+        for (int32_t e = 0; e < CATALOG_GUEST_COUNT; e++)
             EXPECT_EQ(more->texts[e].shown, e == c.shown ? 1 : 0) << c.why << " (entry " << e << ")";
         EXPECT_EQ(more->done, 0) << c.why;
     }
@@ -348,7 +348,7 @@ TEST_F(MenuMore, RevealedTextIsWhiteAndCentred)
         frame();
     ASSERT_EQ(more->texts[5].a0, more->texts[5].a1);
     // Line 1 is centred on column 160 and sits on rows 167-174.
-    const int32_t left = 160 - 4 * (int32_t)strlen(content_guest_entries[5].line1);
+    const int32_t left = 160 - 4 * (int32_t)strlen(catalog_guests[5].line1);
     int32_t white = 0;
     for (int32_t y = 160; y < MENU_MORE_SCENE_HEIGHT; y++)
         for (int32_t x = 0; x < MENU_MORE_SCENE_WIDTH; x++) {
@@ -515,7 +515,7 @@ TEST_F(MenuMore, ResultsInTheRecord)
          0,
          0,
          "steem\\SteemCRT.exe",
-         content_guest_entries[1].command_line,
+         catalog_guests[1].command_line,
          "pick with an emulator: the CRT program"},
         {0,
          1,
@@ -525,7 +525,7 @@ TEST_F(MenuMore, ResultsInTheRecord)
          1,
          0,
          "steem\\Steem32D3D.exe",
-         content_guest_entries[1].command_line,
+         catalog_guests[1].command_line,
          "pick without one: the plain program; facing left"},
         {1,
          6,

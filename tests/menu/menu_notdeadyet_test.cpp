@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_notdeadyet.h"
+#include "menu/screens/menu_notdeadyet.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

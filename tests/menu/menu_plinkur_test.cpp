@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "menu/menu_plinkur.h"
+#include "menu/screens/menu_plinkur.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

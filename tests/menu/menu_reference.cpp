@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "menu/menu_main.h"
+#include "menu/main/menu_main.h"
 
 uint32_t menu_reference_random(uint32_t* state)
 {

@@ -5,9 +5,9 @@
 #include <stdint.h>
 
 #include "media/image.h"
-#include "menu/menu_background.h"
-#include "menu/menu_logo.h"
-#include "menu/menu_main.h"
+#include "menu/main/menu_background.h"
+#include "menu/main/menu_logo.h"
+#include "menu/main/menu_main.h"
 
 // Cloud textures and palette as plain pictures (malloc'd, freed with
 // menu_clouds_free), prepared as the menu prepares them.

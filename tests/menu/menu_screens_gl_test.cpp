@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "menu/menu.h"
-#include "menu/menu_hexfall.h"
-#include "menu/menu_notdeadyet.h"
-#include "menu/menu_plinkur.h"
+#include "menu/screens/menu_hexfall.h"
+#include "menu/screens/menu_notdeadyet.h"
+#include "menu/screens/menu_plinkur.h"
 #include "tests/menu/menu_test_util.h"
 
 namespace {

@@ -54,6 +54,27 @@ void menu_test_push_close(void)
     SDL_PushEvent(&close);
 }
 
+// Everything zero: no window, no sound device, no emulator. The screens'
+// hooks then open no sound and warm no emulator up.
+static host_t menu_test_windowless_host;
+static menu_stage_t menu_test_windowless_stage;
+
+bool menu_test_screen_start(const menu_screen_t* screen)
+{
+    if (screen->load && !screen->load(screen->state))
+        return false;
+    if (!screen->start || screen->start(screen->state, &menu_test_windowless_host, &menu_test_windowless_stage))
+        return true;
+    menu_test_screen_release(screen);
+    return false;
+}
+
+void menu_test_screen_release(const menu_screen_t* screen)
+{
+    if (screen->release)
+        screen->release(screen->state, &menu_test_windowless_host);
+}
+
 bool menu_test_enter_tree(void)
 {
     return chdir(MENU_TEST_TREE) == 0 && std::filesystem::is_directory("data");

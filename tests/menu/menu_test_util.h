@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_events.h"
+#include "menu/common/menu_screen.h"
 #include "tests/common/test_log.h"
 
 // Host events as a screen's frame takes them.
@@ -20,6 +21,14 @@ host_event_t menu_test_release(int32_t key);
 void menu_test_push_key(int32_t scancode, bool down);
 void menu_test_push_press(int32_t scancode);
 void menu_test_push_close(void);
+
+// A screen's load and start as the runner does them, but on a host with no
+// window and no sound device and a stage without an emulator; false when
+// either refuses (a refused start has released the screen, as the runner
+// does). Frames then go through menu_screen_step; menu_test_screen_release
+// ends the screen on the same host.
+bool menu_test_screen_start(const menu_screen_t* screen);
+void menu_test_screen_release(const menu_screen_t* screen);
 
 // Makes the generated anthology folder (with its "data/") the working
 // folder, as the menu program runs; returns false when it is missing.

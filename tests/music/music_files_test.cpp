@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/music/mus_pieces.h"
 #include "media/music.h"
 #include "media/pcm.h"
@@ -126,7 +126,7 @@ TEST(MusicMoreLoop, ComesRoundInTheMenusLoopPlayerWithoutASeam)
     loop.samples = NULL;
     loop.frames = 0;
     loop.position = 0;
-    ASSERT_TRUE(pcm_loop_load(&loop, music_tree(CONTENT_MORE_MUSIC_PATH).c_str()));
+    ASSERT_TRUE(pcm_loop_load(&loop, music_tree(CATALOG_MORE_MUSIC_PATH).c_str()));
     const int32_t block = 2920;
     EXPECT_EQ((loop.frames - 1) % block, 0);
     std::vector<int16_t> out(2 * block);
@@ -155,7 +155,7 @@ TEST(MusicTable, FileNamesAreTheMenusOwn)
 {
     for (int i = 0; i < MUS_JUKEBOX_COUNT; i++)
         EXPECT_STREQ(mus_pieces[i].path, jukebox_tracks[i]);
-    EXPECT_STREQ(mus_pieces[MUS_PIECE_MORE].path, CONTENT_MORE_MUSIC_PATH);
+    EXPECT_STREQ(mus_pieces[MUS_PIECE_MORE].path, CATALOG_MORE_MUSIC_PATH);
     EXPECT_STREQ(mus_pieces[MUS_PIECE_INTRO].path, "data/intro.ogg");
     EXPECT_STREQ(mus_pieces[MUS_PIECE_HEXFALL].path, "data/hexfall/hexfall.ogg");
     EXPECT_STREQ(mus_pieces[MUS_PIECE_DEMO].path, "217.lzh");

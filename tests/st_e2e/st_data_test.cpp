@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
 #include "content/music/mus_make.h"
 #include "productions/st/gen/st_prods.h"
 #include "ym/lh5.h"
@@ -87,8 +87,8 @@ TEST(StData, NamesFollowTheMenusTables)
         EXPECT_LE(p.program.size(), 12u) << "8.3 name";
         EXPECT_TRUE(p.image.rfind("prods/", 0) == 0 || p.image.rfind("material/", 0) == 0) << p.image;
     }
-    for (int g = 0; g < CONTENT_GUEST_COUNT; g++) {
-        std::string cl = content_guest_entries[g].command_line;
+    for (int g = 0; g < CATALOG_GUEST_COUNT; g++) {
+        std::string cl = catalog_guests[g].command_line;
         if (cl.empty())
             continue; // the hexfall show plays inside the menu
         std::string image = cl.substr(cl.find("..\\") + 3);

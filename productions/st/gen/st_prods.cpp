@@ -2,8 +2,8 @@
 
 #include <ctype.h>
 
-#include "content/anim/previews.h"
-#include "content/content_tables.h"
+#include "catalog/catalog.h"
+#include "catalog/catalog.h"
 #include "content/music/mus_tables.h"
 
 namespace {
@@ -66,13 +66,13 @@ st_prod_t st_prod(int i)
     st_prod_t p;
     if (i < 7) {
         const carousel_row_t* row = &carousel_rows[i];
-        p.image = std::string(row->folder) + "/" + preview_entries[row->preview].short_name + ".st";
-        p.title = preview_entries[row->preview].title;
+        p.image = std::string(row->folder) + "/" + catalog_productions[row->preview].short_name + ".st";
+        p.title = catalog_productions[row->preview].title;
         p.line2 = row->line2;
         p.line3 = row->line3;
         p.guest = false;
     } else {
-        const content_guest_entry_t* g = &content_guest_entries[guest_rows[i - 7]];
+        const catalog_guest_t* g = &catalog_guests[guest_rows[i - 7]];
         p.image = image_of_command_line(g->command_line);
         p.title = g->line1;
         p.line2 = g->line2;

@@ -1,8 +1,7 @@
 // The sixteen ST productions of the anthology: the seven of the main menu's
 // carousel and the nine disk images of the More screen. Titles and credits
-// come from the tables the menu shows (content/anim/previews.h,
-// content/content_tables.h), so a production names itself exactly as the
-// menu names it.
+// come from the tables the menu shows (catalog/catalog.h), so a production
+// names itself exactly as the menu names it.
 #pragma once
 #include <string>
 

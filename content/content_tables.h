@@ -1,1 +1,0 @@
-#include "catalog/catalog.h" // the tables moved to catalog/
