@@ -5,6 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
@@ -292,7 +296,16 @@ void set_position_base(ym2149_t* c)
     c->pos_frac = (double)(num % c->clock) * c->inv_clock;
 }
 
-void add_step(ym2149_t* c, uint64_t t, float delta)
+// Where a step at chip step t lands: the delta buffer index of its first tap
+// and the interpolation between two rows of the table. False when it falls
+// outside the buffer, which cannot happen with a sized buffer.
+typedef struct blep_place_t {
+    int64_t idx;
+    int ph;
+    float f;
+} blep_place_t;
+
+bool blep_place(const ym2149_t* c, uint64_t t, blep_place_t* at)
 {
     // Offsets from the base stay below a few million steps, where a double
     // keeps the sub-sample position exact to far better than a phase step.
@@ -302,19 +315,29 @@ void add_step(ym2149_t* c, uint64_t t, float delta)
     double whole = (double)(int64_t)p;
     const int64_t ip = c->pos_sample + (int64_t)whole;
     float frac = (float)(p - whole);
-    int64_t idx = ip + 1 - c->acc_base;
-    if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap)
-        return; // cannot happen with a sized buffer
-    const blep_table_t* tb = blep;
+    at->idx = ip + 1 - c->acc_base;
+    if (at->idx < 0 || at->idx + YM_BLEP_TAPS > c->acc_cap)
+        return false;
     float phase = frac * YM_BLEP_PHASES;
     int ph = (int)phase;
     if (ph >= YM_BLEP_PHASES)
         ph = YM_BLEP_PHASES - 1;
-    const float f = phase - (float)ph;
-    const int offset = (int)(idx & (BLEP_PAD - 1));
-    const float* a = tb->a[ph] + BLEP_PAD - offset;
-    const float* s = tb->slope[ph] + BLEP_PAD - offset;
-    float* out = c->acc + (idx - offset);
+    at->ph = ph;
+    at->f = phase - (float)ph;
+    return true;
+}
+
+void add_step(ym2149_t* c, uint64_t t, float delta)
+{
+    blep_place_t at;
+    if (!blep_place(c, t, &at))
+        return;
+    const blep_table_t* tb = blep;
+    const float f = at.f;
+    const int offset = (int)(at.idx & (BLEP_PAD - 1));
+    const float* a = tb->a[at.ph] + BLEP_PAD - offset;
+    const float* s = tb->slope[at.ph] + BLEP_PAD - offset;
+    float* out = c->acc + (at.idx - offset);
     for (int i = 0; i < BLEP_SPAN; i++)
         out[i] += delta * (a[i] + f * s[i]);
 }
@@ -367,6 +390,202 @@ void fx_tick(ym2149_t* c, ym_fx_t* f)
         return;
     }
     fx_schedule(c, f);
+}
+
+// Between two tone edges or effect ticks only the noise and the envelope
+// step, and the voices' sum is a function of the noise bit and the envelope
+// level alone: voice v adds k + w * level, where k is its fixed level (0 when
+// it follows the envelope or its gates are shut) and w is 0, 1/2 or 1. For
+// the voices chip_output leaves out this adds an exact zero, and the sum is
+// taken in chip_output's order, so the result is the same float.
+typedef struct stretch_mix_t {
+    float k[2][3]; // [noise bit][voice]
+    float w[2][3];
+} stretch_mix_t;
+
+void stretch_mix_make(const ym2149_t* c, stretch_mix_t* m)
+{
+    const uint8_t mixer = c->regs[7];
+    const uint8_t open = tone_open_voices(c);
+    for (int v = 0; v < 3; v++) {
+        const bool half = !((mixer >> v) & 1) && c->tone_ultra[v];
+        float k = 0.0f, w = 0.0f;
+        if ((c->env_voices >> v) & 1) {
+            w = half ? 0.5f : 1.0f;
+        } else {
+            const float amp = voice_amp(c, v);
+            k = half ? 0.5f * amp : amp;
+        }
+        for (int b = 0; b < 2; b++) {
+            const bool heard = ((open >> v) & 1) && (b || !((c->noise_gate_mask >> v) & 1));
+            m->k[b][v] = heard ? k : 0.0f;
+            m->w[b][v] = heard ? w : 0.0f;
+        }
+    }
+}
+
+inline float stretch_mix_level(const stretch_mix_t* m, uint32_t noise_bit, float env_level)
+{
+    const float* k = m->k[noise_bit];
+    const float* w = m->w[noise_bit];
+    return ((k[0] + w[0] * env_level) + (k[1] + w[1] * env_level)) + (k[2] + w[2] * env_level);
+}
+
+#if defined(__SSE2__)
+// The delta buffer samples [base, base + 4 * WINDOW_GROUPS) kept in registers
+// while a stretch's steps are added, rather than stored and loaded back by
+// every step. Each sample still receives the same products in the same
+// order as through add_step.
+const int WINDOW_GROUPS = BLEP_SPAN / 4;
+
+typedef struct blep_window_t {
+    __m128 g[WINDOW_GROUPS];
+    int64_t base; // -1 while nothing is held
+} blep_window_t;
+
+inline void window_init(blep_window_t* w)
+{
+    w->base = -1;
+    for (int i = 0; i < WINDOW_GROUPS; i++)
+        w->g[i] = _mm_setzero_ps();
+}
+
+inline void window_store(const ym2149_t* c, blep_window_t* w)
+{
+    if (w->base < 0)
+        return;
+    for (int i = 0; i < WINDOW_GROUPS; i++)
+        _mm_storeu_ps(c->acc + w->base + 4 * i, w->g[i]);
+}
+
+inline void window_load(const ym2149_t* c, blep_window_t* w, int64_t base)
+{
+    w->base = base;
+    for (int i = 0; i < WINDOW_GROUPS; i++)
+        w->g[i] = _mm_loadu_ps(c->acc + base + 4 * i);
+}
+
+// Moves the window so that it starts at the group `base` (never backwards).
+inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
+{
+    if (w->base >= 0 && base - w->base < 4 * WINDOW_GROUPS) {
+        while (w->base < base) {
+            _mm_storeu_ps(c->acc + w->base, w->g[0]);
+            for (int i = 0; i + 1 < WINDOW_GROUPS; i++)
+                w->g[i] = w->g[i + 1];
+            w->base += 4;
+            w->g[WINDOW_GROUPS - 1] = _mm_loadu_ps(c->acc + w->base + 4 * (WINDOW_GROUPS - 1));
+        }
+        return;
+    }
+    window_store(c, w);
+    window_load(c, w, base);
+}
+
+inline void window_add_step(const ym2149_t* c, blep_window_t* w, const blep_place_t* at, float delta)
+{
+    const int64_t base = at->idx & ~(int64_t)(BLEP_PAD - 1);
+    if (base != w->base)
+        window_move(c, w, base);
+    const int offset = (int)(at->idx - base);
+    const float* a = blep->a[at->ph] + BLEP_PAD - offset;
+    const float* s = blep->slope[at->ph] + BLEP_PAD - offset;
+    const __m128 f = _mm_set1_ps(at->f), d = _mm_set1_ps(delta);
+    for (int i = 0; i < WINDOW_GROUPS; i++) {
+        const __m128 tap = _mm_add_ps(_mm_loadu_ps(a + 4 * i), _mm_mul_ps(f, _mm_loadu_ps(s + 4 * i)));
+        w->g[i] = _mm_add_ps(w->g[i], _mm_mul_ps(d, tap));
+    }
+}
+#else
+typedef struct blep_window_t {
+    int64_t base;
+} blep_window_t;
+
+inline void window_init(blep_window_t* w)
+{
+    w->base = -1;
+}
+
+inline void window_store(const ym2149_t*, blep_window_t*)
+{
+}
+
+inline void window_add_step(ym2149_t* c, blep_window_t*, const blep_place_t* at, float delta)
+{
+    const float f = at->f;
+    const int offset = (int)(at->idx & (BLEP_PAD - 1));
+    const float* a = blep->a[at->ph] + BLEP_PAD - offset;
+    const float* s = blep->slope[at->ph] + BLEP_PAD - offset;
+    float* out = c->acc + (at->idx - offset);
+    for (int i = 0; i < BLEP_SPAN; i++)
+        out[i] += delta * (a[i] + f * s[i]);
+}
+#endif
+
+// Takes the noise and envelope steps strictly between the current chip
+// step and `end`, where no tone edge or effect tick falls, so the gates stay
+// as they are. The noise is stepped when it is heard, as in the main loop;
+// the envelope whenever a voice on it has its tone gate open, heard or not
+// (a step not heard leaves the output alone and the state is the one a
+// later catch-up would give). A held envelope is left behind: its steps
+// change nothing, and catching up brings its next step time up to date.
+void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
+{
+    const bool env_steps = c->env_live && !c->env_held && (c->env_voices & tone_open_voices(c)) != 0;
+    if (!noise_on && !env_steps)
+        return;
+    if (env_steps)
+        env_catch_up(c, c->now);
+    uint64_t noise_t = noise_on ? c->noise_next : UINT64_MAX;
+    uint64_t env_t = env_steps ? c->env_next : UINT64_MAX;
+    if (noise_t >= end && env_t >= end)
+        return;
+    stretch_mix_t mix;
+    stretch_mix_make(c, &mix);
+    const uint64_t noise_p = 2ull * c->noise_period, env_p = c->env_period;
+    uint32_t lfsr = c->lfsr;
+    float level = c->level;
+    blep_window_t window;
+    window_init(&window);
+    for (;;) {
+        const uint64_t t = noise_t < env_t ? noise_t : env_t;
+        if (t >= end)
+            break;
+        if (noise_t == t) {
+            // 17-bit LFSR, taps at bits 0 and 3.
+            const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
+            lfsr = (lfsr >> 1) | (bit << 16);
+            noise_t += noise_p;
+        }
+        if (env_t == t) {
+            if (c->env_pos < 31) {
+                c->env_pos++;
+                env_set_value(c);
+            } else {
+                env_advance(c, 1);
+            }
+            env_t += env_p;
+            if (c->env_held) {
+                c->env_next = env_t;
+                env_t = UINT64_MAX;
+            }
+        }
+        const float v = stretch_mix_level(&mix, lfsr & 1, c->dac[c->env_value]);
+        if (v != level) {
+            blep_place_t at;
+            if (blep_place(c, t, &at))
+                window_add_step(c, &window, &at, v - level);
+            level = v;
+        }
+    }
+    window_store(c, &window);
+    c->level = level;
+    if (noise_on) {
+        c->lfsr = lfsr;
+        c->noise_next = noise_t;
+    }
+    if (env_t != UINT64_MAX)
+        c->env_next = env_t;
 }
 
 } // namespace
@@ -537,13 +756,11 @@ void ym2149_run(ym2149_t* c, uint64_t until)
         for (int v = 0; v < 3; v++)
             if (c->tone_live[v] && c->tone_next[v] < t)
                 t = c->tone_next[v];
-        if (noise_on && c->noise_next < t)
-            t = c->noise_next;
-        if (env_on && c->env_next < t)
-            t = c->env_next;
         for (int s = 0; s < 2; s++)
             if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t)
                 t = c->fx[s].next;
+        run_stretch(c, t, noise_on);
+        env_on = env_heard(c);
         c->now = t;
         if (t >= until)
             break;
