@@ -5,9 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -17,11 +14,13 @@ const int HALF = YM_BLEP_TAPS / 2;
 // multiple of four in the delta buffer, so that one step reads back what the
 // step before it wrote in the same groups (stores of another alignment
 // cannot be forwarded to the loads, which then wait for the cache). A row
-// therefore carries BLEP_PAD zero taps on each side: a step at sub-group
-// offset o uses the row from BLEP_PAD - o on. A zero tap adds a zero, which
-// leaves every sum as it was.
+// therefore carries zero taps on each side: a step at sub-group offset o
+// uses the row from TABLE_PAD - o on. A zero tap adds a zero, which leaves
+// every sum as it was. The rows are padded for groups of eight, which the
+// register window of run_stretch works in.
 const int BLEP_PAD = 4;
-const int BLEP_ROW = YM_BLEP_TAPS + 2 * BLEP_PAD;
+const int TABLE_PAD = 8;
+const int BLEP_ROW = YM_BLEP_TAPS + 2 * TABLE_PAD;
 const int BLEP_SPAN = YM_BLEP_TAPS + BLEP_PAD; // samples a step touches
 
 // Band-limited impulse (Kaiser-windowed sinc) sampled at YM_BLEP_PHASES + 1
@@ -68,8 +67,8 @@ blep_table_t* blep_table_make()
     }
     for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
         for (int i = 0; i < YM_BLEP_TAPS; i++) {
-            table.a[ph][BLEP_PAD + i] = taps[ph][i];
-            table.slope[ph][BLEP_PAD + i] = taps[ph + 1][i] - taps[ph][i];
+            table.a[ph][TABLE_PAD + i] = taps[ph][i];
+            table.slope[ph][TABLE_PAD + i] = taps[ph + 1][i] - taps[ph][i];
         }
     return &table;
 }
@@ -268,8 +267,15 @@ void noise_catch_up(ym2149_t* c, uint64_t t)
     const uint64_t p = 2ull * c->noise_period;
     const uint64_t n = (t - c->noise_next) / p + 1;
     uint32_t lfsr = c->lfsr;
-    for (uint64_t i = 0; i < n; i++) {
-        // 17-bit LFSR, taps at bits 0 and 3.
+    uint64_t left = n;
+    // 17-bit LFSR, taps at bits 0 and 3. A bit shifted in at the top takes
+    // 13 shifts to reach bit 3, so the next 14 new bits come from the bits
+    // held now and are made in one go.
+    for (; left >= 14; left -= 14) {
+        const uint32_t bits = (lfsr ^ (lfsr >> 3)) & 0x3FFF;
+        lfsr = (lfsr >> 14) | (bits << 3);
+    }
+    for (; left > 0; left--) {
         const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
         lfsr = (lfsr >> 1) | (bit << 16);
     }
@@ -305,18 +311,34 @@ typedef struct blep_place_t {
     float f;
 } blep_place_t;
 
-bool blep_place(const ym2149_t* c, uint64_t t, blep_place_t* at)
+// What blep_place reads of the chip, copied where a loop keeps it at hand.
+typedef struct blep_clock_t {
+    uint64_t pos_step;
+    int64_t pos_sample;
+    double pos_frac;
+    double steps_to_samples;
+    int64_t acc_base;
+    int acc_cap;
+} blep_clock_t;
+
+blep_clock_t blep_clock(const ym2149_t* c)
+{
+    blep_clock_t k = {c->pos_step, c->pos_sample, c->pos_frac, c->steps_to_samples, c->acc_base, c->acc_cap};
+    return k;
+}
+
+inline bool blep_place(const blep_clock_t* k, uint64_t t, blep_place_t* at)
 {
     // Offsets from the base stay below a few million steps, where a double
     // keeps the sub-sample position exact to far better than a phase step.
-    double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
+    double p = k->pos_frac + (double)(int64_t)(t - k->pos_step) * k->steps_to_samples;
     // p is never negative (no step lies before the base), where cutting
     // toward zero is the floor.
     double whole = (double)(int64_t)p;
-    const int64_t ip = c->pos_sample + (int64_t)whole;
+    const int64_t ip = k->pos_sample + (int64_t)whole;
     float frac = (float)(p - whole);
-    at->idx = ip + 1 - c->acc_base;
-    if (at->idx < 0 || at->idx + YM_BLEP_TAPS > c->acc_cap)
+    at->idx = ip + 1 - k->acc_base;
+    if (at->idx < 0 || at->idx + YM_BLEP_TAPS > k->acc_cap)
         return false;
     float phase = frac * YM_BLEP_PHASES;
     int ph = (int)phase;
@@ -330,13 +352,14 @@ bool blep_place(const ym2149_t* c, uint64_t t, blep_place_t* at)
 void add_step(ym2149_t* c, uint64_t t, float delta)
 {
     blep_place_t at;
-    if (!blep_place(c, t, &at))
+    const blep_clock_t k = blep_clock(c);
+    if (!blep_place(&k, t, &at))
         return;
     const blep_table_t* tb = blep;
     const float f = at.f;
     const int offset = (int)(at.idx & (BLEP_PAD - 1));
-    const float* a = tb->a[at.ph] + BLEP_PAD - offset;
-    const float* s = tb->slope[at.ph] + BLEP_PAD - offset;
+    const float* a = tb->a[at.ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at.ph] + TABLE_PAD - offset;
     float* out = c->acc + (at.idx - offset);
     for (int i = 0; i < BLEP_SPAN; i++)
         out[i] += delta * (a[i] + f * s[i]);
@@ -431,95 +454,106 @@ inline float stretch_mix_level(const stretch_mix_t* m, uint32_t noise_bit, float
     return ((k[0] + w[0] * env_level) + (k[1] + w[1] * env_level)) + (k[2] + w[2] * env_level);
 }
 
-#if defined(__SSE2__)
-// The delta buffer samples [base, base + 4 * WINDOW_GROUPS) kept in registers
-// while a stretch's steps are added, rather than stored and loaded back by
-// every step. Each sample still receives the same products in the same
-// order as through add_step.
-const int WINDOW_GROUPS = BLEP_SPAN / 4;
+// The delta buffer samples [base, base + WINDOW) kept in registers while a
+// stretch's steps are added, rather than stored and loaded back by every
+// step. Each sample still receives the same products in the same order as
+// through add_step; the lanes are plain IEEE single-precision operations,
+// whatever vector width the compiler gives them.
+typedef float wide_t __attribute__((vector_size(8 * sizeof(float))));
+const int WIDE = 8;
+// Five groups of eight hold 32 taps at any offset within their first group.
+// They are named one by one, not kept in an array, so that the compiler
+// keeps them in registers.
+static_assert(YM_BLEP_TAPS + WIDE == 5 * WIDE, "the window holds five groups");
 
 typedef struct blep_window_t {
-    __m128 g[WINDOW_GROUPS];
+    wide_t g0, g1, g2, g3, g4;
     int64_t base; // -1 while nothing is held
 } blep_window_t;
 
+inline void wide_load(wide_t* v, const float* p)
+{
+    memcpy(v, p, sizeof *v);
+}
+
+inline void wide_store(float* p, const wide_t* v)
+{
+    memcpy(p, v, sizeof *v);
+}
+
+// g += delta * (a + f * s), lane by lane: add_step's sum for eight samples.
+inline void wide_add_taps(wide_t* g, const float* a, const float* s, float f, float delta)
+{
+    wide_t av, sv;
+    wide_load(&av, a);
+    wide_load(&sv, s);
+    *g += (av + sv * f) * delta;
+}
+
 inline void window_init(blep_window_t* w)
 {
     w->base = -1;
-    for (int i = 0; i < WINDOW_GROUPS; i++)
-        w->g[i] = _mm_setzero_ps();
+    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t){};
 }
 
-inline void window_store(const ym2149_t* c, blep_window_t* w)
+inline void window_store(const ym2149_t* c, const blep_window_t* w)
 {
     if (w->base < 0)
         return;
-    for (int i = 0; i < WINDOW_GROUPS; i++)
-        _mm_storeu_ps(c->acc + w->base + 4 * i, w->g[i]);
+    float* p = c->acc + w->base;
+    wide_store(p, &w->g0);
+    wide_store(p + WIDE, &w->g1);
+    wide_store(p + 2 * WIDE, &w->g2);
+    wide_store(p + 3 * WIDE, &w->g3);
+    wide_store(p + 4 * WIDE, &w->g4);
 }
 
-inline void window_load(const ym2149_t* c, blep_window_t* w, int64_t base)
-{
-    w->base = base;
-    for (int i = 0; i < WINDOW_GROUPS; i++)
-        w->g[i] = _mm_loadu_ps(c->acc + base + 4 * i);
-}
-
-// Moves the window so that it starts at the group `base` (never backwards).
+// Moves the window on so that it starts at `base`. Steps come in time
+// order, so it never moves back, and mostly by one group at a time.
 inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
 {
-    if (w->base >= 0 && base - w->base < 4 * WINDOW_GROUPS) {
-        while (w->base < base) {
-            _mm_storeu_ps(c->acc + w->base, w->g[0]);
-            for (int i = 0; i + 1 < WINDOW_GROUPS; i++)
-                w->g[i] = w->g[i + 1];
-            w->base += 4;
-            w->g[WINDOW_GROUPS - 1] = _mm_loadu_ps(c->acc + w->base + 4 * (WINDOW_GROUPS - 1));
-        }
-        return;
+    if (w->base >= 0 && base == w->base + WIDE) {
+        wide_store(c->acc + w->base, &w->g0);
+        w->g0 = w->g1;
+        w->g1 = w->g2;
+        w->g2 = w->g3;
+        w->g3 = w->g4;
+        wide_load(&w->g4, c->acc + base + 4 * WIDE);
+    } else {
+        window_store(c, w);
+        const float* p = c->acc + base;
+        wide_load(&w->g0, p);
+        wide_load(&w->g1, p + WIDE);
+        wide_load(&w->g2, p + 2 * WIDE);
+        wide_load(&w->g3, p + 3 * WIDE);
+        wide_load(&w->g4, p + 4 * WIDE);
     }
-    window_store(c, w);
-    window_load(c, w, base);
+    w->base = base;
 }
 
-inline void window_add_step(const ym2149_t* c, blep_window_t* w, const blep_place_t* at, float delta)
+inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
+                            float delta)
 {
-    const int64_t base = at->idx & ~(int64_t)(BLEP_PAD - 1);
+    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
     if (base != w->base)
         window_move(c, w, base);
     const int offset = (int)(at->idx - base);
-    const float* a = blep->a[at->ph] + BLEP_PAD - offset;
-    const float* s = blep->slope[at->ph] + BLEP_PAD - offset;
-    const __m128 f = _mm_set1_ps(at->f), d = _mm_set1_ps(delta);
-    for (int i = 0; i < WINDOW_GROUPS; i++) {
-        const __m128 tap = _mm_add_ps(_mm_loadu_ps(a + 4 * i), _mm_mul_ps(f, _mm_loadu_ps(s + 4 * i)));
-        w->g[i] = _mm_add_ps(w->g[i], _mm_mul_ps(d, tap));
-    }
-}
-#else
-typedef struct blep_window_t {
-    int64_t base;
-} blep_window_t;
-
-inline void window_init(blep_window_t* w)
-{
-    w->base = -1;
-}
-
-inline void window_store(const ym2149_t*, blep_window_t*)
-{
-}
-
-inline void window_add_step(ym2149_t* c, blep_window_t*, const blep_place_t* at, float delta)
-{
+    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
     const float f = at->f;
-    const int offset = (int)(at->idx & (BLEP_PAD - 1));
-    const float* a = blep->a[at->ph] + BLEP_PAD - offset;
-    const float* s = blep->slope[at->ph] + BLEP_PAD - offset;
-    float* out = c->acc + (at->idx - offset);
-    for (int i = 0; i < BLEP_SPAN; i++)
-        out[i] += delta * (a[i] + f * s[i]);
+    wide_add_taps(&w->g0, a, s, f, delta);
+    wide_add_taps(&w->g1, a + WIDE, s + WIDE, f, delta);
+    wide_add_taps(&w->g2, a + 2 * WIDE, s + 2 * WIDE, f, delta);
+    wide_add_taps(&w->g3, a + 3 * WIDE, s + 3 * WIDE, f, delta);
+    wide_add_taps(&w->g4, a + 4 * WIDE, s + 4 * WIDE, f, delta);
 }
+
+// The stretch loop is built for the plain instruction set and for AVX, the
+// one taken when the processor has it (where the loader can choose).
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(MORVANE_NO_CLONES)
+#define YM_CLONED __attribute__((target_clones("avx2", "avx", "default")))
+#else
+#define YM_CLONED
 #endif
 
 // Takes the noise and envelope steps strictly between the current chip
@@ -529,7 +563,7 @@ inline void window_add_step(ym2149_t* c, blep_window_t*, const blep_place_t* at,
 // (a step not heard leaves the output alone and the state is the one a
 // later catch-up would give). A held envelope is left behind: its steps
 // change nothing, and catching up brings its next step time up to date.
-void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
+YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
 {
     const bool env_steps = c->env_live && !c->env_held && (c->env_voices & tone_open_voices(c)) != 0;
     if (!noise_on && !env_steps)
@@ -542,8 +576,18 @@ void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
         return;
     stretch_mix_t mix;
     stretch_mix_make(c, &mix);
+    float levels[64];
+    uint64_t known = 0;
     const uint64_t noise_p = 2ull * c->noise_period, env_p = c->env_period;
+    const blep_clock_t clock = blep_clock(c);
+    const blep_table_t* tb = blep;
     uint32_t lfsr = c->lfsr;
+    // The envelope in locals, so that the window stays in registers: no
+    // call and no byte store into the chip inside the loop.
+    const uint8_t env_shape = c->env_shape;
+    uint32_t env_pos = c->env_pos, env_value = c->env_value, env_attack = c->env_attack;
+    uint32_t env_flip = env_attack ? 0 : 31;
+    bool env_held = false;
     float level = c->level;
     blep_window_t window;
     window_init(&window);
@@ -558,23 +602,36 @@ void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
             noise_t += noise_p;
         }
         if (env_t == t) {
-            if (c->env_pos < 31) {
-                c->env_pos++;
-                env_set_value(c);
-            } else {
-                env_advance(c, 1);
-            }
             env_t += env_p;
-            if (c->env_held) {
+            if (env_pos < 31) {
+                env_pos++;
+                env_value = env_pos ^ env_flip;
+            } else if (!(env_shape & 8) || (env_shape & 1)) {
+                // Off the end of the cycle as env_advance takes it: the
+                // one-shot shapes drop to silence, the holding ones keep
+                // the cycle's last value, flipped by "alternate".
+                env_held = true;
+                env_value = !(env_shape & 8) ? 0 : (env_attack ^ ((env_shape >> 1) & 1)) ? 31 : 0;
                 c->env_next = env_t;
                 env_t = UINT64_MAX;
+            } else {
+                env_attack ^= (env_shape >> 1) & 1;
+                env_flip = env_attack ? 0 : 31;
+                env_pos = 0;
+                env_value = env_pos ^ env_flip;
             }
         }
-        const float v = stretch_mix_level(&mix, lfsr & 1, c->dac[c->env_value]);
+        // The sum for each (noise bit, envelope level), worked out on first use.
+        const uint32_t key = ((lfsr & 1) << 5) | env_value;
+        if (!((known >> key) & 1)) {
+            levels[key] = stretch_mix_level(&mix, lfsr & 1, c->dac[env_value]);
+            known |= 1ull << key;
+        }
+        const float v = levels[key];
         if (v != level) {
             blep_place_t at;
-            if (blep_place(c, t, &at))
-                window_add_step(c, &window, &at, v - level);
+            if (blep_place(&clock, t, &at))
+                window_add_step(c, tb, &window, &at, v - level);
             level = v;
         }
     }
@@ -584,6 +641,11 @@ void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
         c->lfsr = lfsr;
         c->noise_next = noise_t;
     }
+    c->env_pos = (uint8_t)env_pos;
+    c->env_value = (uint8_t)env_value;
+    c->env_attack = (uint8_t)env_attack;
+    if (env_held)
+        c->env_held = 1;
     if (env_t != UINT64_MAX)
         c->env_next = env_t;
 }
@@ -601,9 +663,9 @@ bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samp
     chip->inv_clock = 1.0 / clock;
     chip->steps_to_samples = (double)chip->out8 / clock;
     chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
-    // The last step's group of four may reach BLEP_PAD - 1 samples past the
+    // The last step's group may reach TABLE_PAD - 1 samples past the
     // capacity; those samples only ever receive zeros.
-    chip->acc = (float*)calloc((size_t)chip->acc_cap + BLEP_PAD, sizeof(float));
+    chip->acc = (float*)calloc((size_t)chip->acc_cap + TABLE_PAD, sizeof(float));
     if (!chip->acc)
         return false;
     ym2149_reset(chip);
