@@ -447,13 +447,6 @@ void stretch_mix_make(const ym2149_t* c, stretch_mix_t* m)
     }
 }
 
-inline float stretch_mix_level(const stretch_mix_t* m, uint32_t noise_bit, float env_level)
-{
-    const float* k = m->k[noise_bit];
-    const float* w = m->w[noise_bit];
-    return ((k[0] + w[0] * env_level) + (k[1] + w[1] * env_level)) + (k[2] + w[2] * env_level);
-}
-
 // The delta buffer samples [base, base + WINDOW) kept in registers while a
 // stretch's steps are added, rather than stored and loaded back by every
 // step. Each sample still receives the same products in the same order as
@@ -548,6 +541,43 @@ inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_wind
     wide_add_taps(&w->g4, a + 4 * WIDE, s + 4 * WIDE, f, delta);
 }
 
+// The output for each noise bit b and envelope level e, at levels[32 * b + e],
+// eight levels at a time.
+inline void stretch_levels(const ym2149_t* c, float* levels)
+{
+    stretch_mix_t m;
+    stretch_mix_make(c, &m);
+    for (int b = 0; b < 2; b++) {
+        const float* k = m.k[b];
+        const float* w = m.w[b];
+        for (int e = 0; e < 32; e += WIDE) {
+            wide_t env, sum;
+            wide_load(&env, c->dac + e);
+            sum = ((k[0] + w[0] * env) + (k[1] + w[1] * env)) + (k[2] + w[2] * env);
+            wide_store(levels + 32 * b + e, &sum);
+        }
+    }
+}
+
+// Output changes found by the stretch loop, added in bunches by a loop of
+// their own.
+typedef struct stretch_step_t {
+    uint64_t t;
+    float delta;
+} stretch_step_t;
+
+const int STRETCH_STEPS = 256;
+
+inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, blep_window_t* w,
+                      const stretch_step_t* steps, int count)
+{
+    for (int i = 0; i < count; i++) {
+        blep_place_t at;
+        if (blep_place(clock, steps[i].t, &at))
+            window_add_step(c, tb, w, &at, steps[i].delta);
+    }
+}
+
 // The stretch loop is built for the plain instruction set and for AVX, the
 // one taken when the processor has it (where the loader can choose).
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(MORVANE_NO_CLONES)
@@ -574,10 +604,8 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     uint64_t env_t = env_steps ? c->env_next : UINT64_MAX;
     if (noise_t >= end && env_t >= end)
         return;
-    stretch_mix_t mix;
-    stretch_mix_make(c, &mix);
     float levels[64];
-    uint64_t known = 0;
+    stretch_levels(c, levels);
     const uint64_t noise_p = 2ull * c->noise_period, env_p = c->env_period;
     const blep_clock_t clock = blep_clock(c);
     const blep_table_t* tb = blep;
@@ -591,6 +619,8 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     float level = c->level;
     blep_window_t window;
     window_init(&window);
+    stretch_step_t steps[STRETCH_STEPS];
+    int count = 0;
     for (;;) {
         const uint64_t t = noise_t < env_t ? noise_t : env_t;
         if (t >= end)
@@ -621,20 +651,19 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
                 env_value = env_pos ^ env_flip;
             }
         }
-        // The sum for each (noise bit, envelope level), worked out on first use.
-        const uint32_t key = ((lfsr & 1) << 5) | env_value;
-        if (!((known >> key) & 1)) {
-            levels[key] = stretch_mix_level(&mix, lfsr & 1, c->dac[env_value]);
-            known |= 1ull << key;
-        }
-        const float v = levels[key];
-        if (v != level) {
-            blep_place_t at;
-            if (blep_place(&clock, t, &at))
-                window_add_step(c, tb, &window, &at, v - level);
-            level = v;
+        // Every step is written, and kept only when the output changes:
+        // whether it does follows the noise, which no branch predicts.
+        const float v = levels[((lfsr & 1) << 5) | env_value];
+        steps[count].t = t;
+        steps[count].delta = v - level;
+        count += v != level;
+        level = v;
+        if (count == STRETCH_STEPS) {
+            add_steps(c, tb, &clock, &window, steps, count);
+            count = 0;
         }
     }
+    add_steps(c, tb, &clock, &window, steps, count);
     window_store(c, &window);
     c->level = level;
     if (noise_on) {
