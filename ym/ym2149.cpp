@@ -610,8 +610,8 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     const blep_clock_t clock = blep_clock(c);
     const blep_table_t* tb = blep;
     uint32_t lfsr = c->lfsr;
-    // The envelope in locals, so that the window stays in registers: no
-    // call and no byte store into the chip inside the loop.
+    // The envelope in locals: a byte store into the chip could alias
+    // anything and would make the loop reload all it reads.
     const uint8_t env_shape = c->env_shape;
     uint32_t env_pos = c->env_pos, env_value = c->env_value, env_attack = c->env_attack;
     uint32_t env_flip = env_attack ? 0 : 31;
@@ -693,23 +693,28 @@ bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samp
     chip->steps_to_samples = (double)chip->out8 / clock;
     chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
     // The last step's group may reach TABLE_PAD - 1 samples past the
-    // capacity; those samples only ever receive zeros.
-    chip->acc = (float*)calloc((size_t)chip->acc_cap + TABLE_PAD, sizeof(float));
-    if (!chip->acc)
+    // capacity; those samples only ever receive zeros. The buffer starts on
+    // a cache line, so that no group of eight straddles two.
+    const size_t line = 64;
+    chip->acc_block = calloc(1, ((size_t)chip->acc_cap + TABLE_PAD) * sizeof(float) + line);
+    if (!chip->acc_block)
         return false;
+    chip->acc = (float*)(((uintptr_t)chip->acc_block + line - 1) & ~(uintptr_t)(line - 1));
     ym2149_reset(chip);
     return true;
 }
 
 void ym2149_free(ym2149_t* chip)
 {
-    free(chip->acc);
+    free(chip->acc_block);
+    chip->acc_block = NULL;
     chip->acc = NULL;
 }
 
 void ym2149_reset(ym2149_t* c)
 {
     float* acc = c->acc;
+    void* acc_block = c->acc_block;
     int cap = c->acc_cap;
     uint32_t clock = c->clock, rate = c->out_rate;
     uint64_t out8 = c->out8;
@@ -719,6 +724,7 @@ void ym2149_reset(ym2149_t* c)
         c->dac[i] = ym_level(i);
     c->steps_to_samples = ratio;
     c->acc = acc;
+    c->acc_block = acc_block;
     c->acc_cap = cap;
     c->clock = clock;
     c->out_rate = rate;
