@@ -571,11 +571,18 @@ const int STRETCH_STEPS = 256;
 inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, blep_window_t* w,
                       const stretch_step_t* steps, int count)
 {
+    // Positions first, in a loop of their own: each is a long chain of
+    // conversions, and apart from the taps' loop many of them are worked
+    // on at once.
+    blep_place_t at[STRETCH_STEPS];
+    float delta[STRETCH_STEPS];
+    int n = 0;
     for (int i = 0; i < count; i++) {
-        blep_place_t at;
-        if (blep_place(clock, steps[i].t, &at))
-            window_add_step(c, tb, w, &at, steps[i].delta);
+        delta[n] = steps[i].delta;
+        n += blep_place(clock, steps[i].t, &at[n]);
     }
+    for (int i = 0; i < n; i++)
+        window_add_step(c, tb, w, &at[i], delta[i]);
 }
 
 // The stretch loop is built for the plain instruction set and for AVX, the
