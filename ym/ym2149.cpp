@@ -593,43 +593,103 @@ inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_cloc
 #define YM_CLONED
 #endif
 
+// The envelope while a stretch steps it, in locals: a byte store into the
+// chip could alias anything and would make the loop reload all it reads.
+typedef struct env_run_t {
+    uint64_t t; // next step, UINT64_MAX when not stepped
+    uint64_t period;
+    uint32_t pos, value, attack, flip;
+    uint8_t shape;
+    bool held;
+} env_run_t;
+
+inline env_run_t env_run_make(const ym2149_t* c, uint64_t t)
+{
+    env_run_t e;
+    e.t = t;
+    e.period = c->env_period;
+    e.pos = c->env_pos;
+    e.value = c->env_value;
+    e.attack = c->env_attack;
+    e.flip = c->env_attack ? 0 : 31;
+    e.shape = c->env_shape;
+    e.held = false;
+    return e;
+}
+
+// env_advance(c, 1) on the locals. A held envelope is no longer stepped:
+// its next step time stays where it was and is caught up later.
+inline void env_run_step(env_run_t* e, ym2149_t* c)
+{
+    e->t += e->period;
+    if (e->pos < 31) {
+        e->pos++;
+        e->value = e->pos ^ e->flip;
+    } else if (!(e->shape & 8) || (e->shape & 1)) {
+        // Off the end of the cycle: the one-shot shapes drop to silence,
+        // the holding ones keep the cycle's last value, flipped by
+        // "alternate".
+        e->held = true;
+        e->value = !(e->shape & 8) ? 0 : (e->attack ^ ((e->shape >> 1) & 1)) ? 31 : 0;
+        c->env_next = e->t;
+        e->t = UINT64_MAX;
+    } else {
+        e->attack ^= (e->shape >> 1) & 1;
+        e->flip = e->attack ? 0 : 31;
+        e->pos = 0;
+        e->value = e->flip;
+    }
+}
+
+inline void env_run_store(const env_run_t* e, ym2149_t* c)
+{
+    c->env_pos = (uint8_t)e->pos;
+    c->env_value = (uint8_t)e->value;
+    c->env_attack = (uint8_t)e->attack;
+    if (e->held)
+        c->env_held = 1;
+    if (e->t != UINT64_MAX)
+        c->env_next = e->t;
+}
+
 // Takes the noise and envelope steps strictly between the current chip
-// step and `end`, where no tone edge or effect tick falls, so the gates stay
-// as they are. The noise is stepped when it is heard, as in the main loop;
-// the envelope whenever a voice on it has its tone gate open, heard or not
-// (a step not heard leaves the output alone and the state is the one a
-// later catch-up would give). A held envelope is left behind: its steps
-// change nothing, and catching up brings its next step time up to date.
+// step and `end`, where no tone edge or effect tick falls, so the tone gates
+// stay as they are. The noise is stepped when it is heard, as in the main
+// loop; the envelope when a voice on it has its tone gate open and, if all
+// such voices have the noise on, when the noise bit is 1 (steps not heard
+// are caught up when it comes back to 1 or later, which gives the same
+// state). A held envelope is left behind: its steps change nothing, and
+// catching up brings its next step time up to date.
 YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
 {
-    const bool env_steps = c->env_live && !c->env_held && (c->env_voices & tone_open_voices(c)) != 0;
+    const uint8_t open = tone_open_voices(c);
+    const bool env_steps = c->env_live && !c->env_held && (c->env_voices & open) != 0;
     if (!noise_on && !env_steps)
         return;
     if (env_steps)
         env_catch_up(c, c->now);
     uint64_t noise_t = noise_on ? c->noise_next : UINT64_MAX;
-    uint64_t env_t = env_steps ? c->env_next : UINT64_MAX;
-    if (noise_t >= end && env_t >= end)
+    env_run_t env = env_run_make(c, env_steps ? c->env_next : UINT64_MAX);
+    if (noise_t >= end && env.t >= end)
         return;
+    // Whether every voice on the envelope that can be heard also has the
+    // noise on: then the envelope is not heard while the noise bit is 0,
+    // and its steps wait until the bit comes back to 1.
+    const bool env_gated = env_steps && noise_on && (c->env_voices & open & ~c->noise_gate_mask) == 0;
     float levels[64];
     stretch_levels(c, levels);
-    const uint64_t noise_p = 2ull * c->noise_period, env_p = c->env_period;
+    const uint64_t noise_p = 2ull * c->noise_period;
     const blep_clock_t clock = blep_clock(c);
     const blep_table_t* tb = blep;
     uint32_t lfsr = c->lfsr;
-    // The envelope in locals: a byte store into the chip could alias
-    // anything and would make the loop reload all it reads.
-    const uint8_t env_shape = c->env_shape;
-    uint32_t env_pos = c->env_pos, env_value = c->env_value, env_attack = c->env_attack;
-    uint32_t env_flip = env_attack ? 0 : 31;
-    bool env_held = false;
     float level = c->level;
     blep_window_t window;
     window_init(&window);
     stretch_step_t steps[STRETCH_STEPS];
     int count = 0;
     for (;;) {
-        const uint64_t t = noise_t < env_t ? noise_t : env_t;
+        const uint64_t env_due = !env_gated || (lfsr & 1) ? env.t : UINT64_MAX;
+        const uint64_t t = noise_t < env_due ? noise_t : env_due;
         if (t >= end)
             break;
         if (noise_t == t) {
@@ -637,30 +697,15 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
             const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
             lfsr = (lfsr >> 1) | (bit << 16);
             noise_t += noise_p;
+            if (env_due == UINT64_MAX && (lfsr & 1))
+                while (env.t <= t)
+                    env_run_step(&env, c);
         }
-        if (env_t == t) {
-            env_t += env_p;
-            if (env_pos < 31) {
-                env_pos++;
-                env_value = env_pos ^ env_flip;
-            } else if (!(env_shape & 8) || (env_shape & 1)) {
-                // Off the end of the cycle as env_advance takes it: the
-                // one-shot shapes drop to silence, the holding ones keep
-                // the cycle's last value, flipped by "alternate".
-                env_held = true;
-                env_value = !(env_shape & 8) ? 0 : (env_attack ^ ((env_shape >> 1) & 1)) ? 31 : 0;
-                c->env_next = env_t;
-                env_t = UINT64_MAX;
-            } else {
-                env_attack ^= (env_shape >> 1) & 1;
-                env_flip = env_attack ? 0 : 31;
-                env_pos = 0;
-                env_value = env_pos ^ env_flip;
-            }
-        }
+        if (env_due == t)
+            env_run_step(&env, c);
         // Every step is written, and kept only when the output changes:
         // whether it does follows the noise, which no branch predicts.
-        const float v = levels[((lfsr & 1) << 5) | env_value];
+        const float v = levels[((lfsr & 1) << 5) | env.value];
         steps[count].t = t;
         steps[count].delta = v - level;
         count += v != level;
@@ -677,13 +722,7 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
         c->lfsr = lfsr;
         c->noise_next = noise_t;
     }
-    c->env_pos = (uint8_t)env_pos;
-    c->env_value = (uint8_t)env_value;
-    c->env_attack = (uint8_t)env_attack;
-    if (env_held)
-        c->env_held = 1;
-    if (env_t != UINT64_MAX)
-        c->env_next = env_t;
+    env_run_store(&env, c);
 }
 
 } // namespace
