@@ -585,8 +585,10 @@ inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_cloc
         window_add_step(c, tb, w, &at[i], delta[i]);
 }
 
-// The stretch loop is built for the plain instruction set and for AVX, the
-// one taken when the processor has it (where the loader can choose).
+// The stretch loop is built for the plain instruction set, for AVX and for
+// AVX2, the widest the processor has being taken (where the loader can
+// choose). None of them has fused multiply-adds, which would round
+// differently from add_step.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(MORVANE_NO_CLONES)
 #define YM_CLONED __attribute__((target_clones("avx2", "avx", "default")))
 #else
