@@ -433,7 +433,9 @@ void stretch_mix_make(const ym2149_t* c, stretch_mix_t* m)
     for (int v = 0; v < 3; v++) {
         const bool half = !((mixer >> v) & 1) && c->tone_ultra[v];
         float k = 0.0f, w = 0.0f;
-        if ((c->env_voices >> v) & 1) {
+        if (!((open >> v) & 1)) {
+            // Shut for the whole stretch: adds nothing.
+        } else if ((c->env_voices >> v) & 1) {
             w = half ? 0.5f : 1.0f;
         } else {
             const float amp = voice_amp(c, v);
