@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+
 namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
@@ -13,11 +14,13 @@ const int HALF = YM_BLEP_TAPS / 2;
 // multiple of four in the delta buffer, so that one step reads back what the
 // step before it wrote in the same groups (stores of another alignment
 // cannot be forwarded to the loads, which then wait for the cache). A row
-// therefore carries BLEP_PAD zero taps on each side: a step at sub-group
-// offset o uses the row from BLEP_PAD - o on. A zero tap adds a zero, which
-// leaves every sum as it was.
+// therefore carries zero taps on each side: a step at sub-group offset o
+// uses the row from TABLE_PAD - o on. A zero tap adds a zero, which leaves
+// every sum as it was. The rows are padded for groups of eight, which the
+// register window of run_stretch works in.
 const int BLEP_PAD = 4;
-const int BLEP_ROW = YM_BLEP_TAPS + 2 * BLEP_PAD;
+const int TABLE_PAD = 8;
+const int BLEP_ROW = YM_BLEP_TAPS + 2 * TABLE_PAD;
 const int BLEP_SPAN = YM_BLEP_TAPS + BLEP_PAD; // samples a step touches
 
 // Band-limited impulse (Kaiser-windowed sinc) sampled at YM_BLEP_PHASES + 1
@@ -64,8 +67,8 @@ blep_table_t* blep_table_make()
     }
     for (int ph = 0; ph < YM_BLEP_PHASES; ph++)
         for (int i = 0; i < YM_BLEP_TAPS; i++) {
-            table.a[ph][BLEP_PAD + i] = taps[ph][i];
-            table.slope[ph][BLEP_PAD + i] = taps[ph + 1][i] - taps[ph][i];
+            table.a[ph][TABLE_PAD + i] = taps[ph][i];
+            table.slope[ph][TABLE_PAD + i] = taps[ph + 1][i] - taps[ph][i];
         }
     return &table;
 }
@@ -264,8 +267,15 @@ void noise_catch_up(ym2149_t* c, uint64_t t)
     const uint64_t p = 2ull * c->noise_period;
     const uint64_t n = (t - c->noise_next) / p + 1;
     uint32_t lfsr = c->lfsr;
-    for (uint64_t i = 0; i < n; i++) {
-        // 17-bit LFSR, taps at bits 0 and 3.
+    uint64_t left = n;
+    // 17-bit LFSR, taps at bits 0 and 3. A bit shifted in at the top takes
+    // 13 shifts to reach bit 3, so the next 14 new bits come from the bits
+    // held now and are made in one go.
+    for (; left >= 14; left -= 14) {
+        const uint32_t bits = (lfsr ^ (lfsr >> 3)) & 0x3FFF;
+        lfsr = (lfsr >> 14) | (bits << 3);
+    }
+    for (; left > 0; left--) {
         const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
         lfsr = (lfsr >> 1) | (bit << 16);
     }
@@ -292,29 +302,65 @@ void set_position_base(ym2149_t* c)
     c->pos_frac = (double)(num % c->clock) * c->inv_clock;
 }
 
-void add_step(ym2149_t* c, uint64_t t, float delta)
+// Where a step at chip step t lands: the delta buffer index of its first tap
+// and the interpolation between two rows of the table. False when it falls
+// outside the buffer, which cannot happen with a sized buffer.
+typedef struct blep_place_t {
+    int64_t idx;
+    int ph;
+    float f;
+} blep_place_t;
+
+// What blep_place reads of the chip, copied where a loop keeps it at hand.
+typedef struct blep_clock_t {
+    uint64_t pos_step;
+    int64_t pos_sample;
+    double pos_frac;
+    double steps_to_samples;
+    int64_t acc_base;
+    int acc_cap;
+} blep_clock_t;
+
+blep_clock_t blep_clock(const ym2149_t* c)
+{
+    blep_clock_t k = {c->pos_step, c->pos_sample, c->pos_frac, c->steps_to_samples, c->acc_base, c->acc_cap};
+    return k;
+}
+
+inline bool blep_place(const blep_clock_t* k, uint64_t t, blep_place_t* at)
 {
     // Offsets from the base stay below a few million steps, where a double
     // keeps the sub-sample position exact to far better than a phase step.
-    double p = c->pos_frac + (double)(t - c->pos_step) * c->steps_to_samples;
+    double p = k->pos_frac + (double)(int64_t)(t - k->pos_step) * k->steps_to_samples;
     // p is never negative (no step lies before the base), where cutting
     // toward zero is the floor.
     double whole = (double)(int64_t)p;
-    const int64_t ip = c->pos_sample + (int64_t)whole;
+    const int64_t ip = k->pos_sample + (int64_t)whole;
     float frac = (float)(p - whole);
-    int64_t idx = ip + 1 - c->acc_base;
-    if (idx < 0 || idx + YM_BLEP_TAPS > c->acc_cap)
-        return; // cannot happen with a sized buffer
-    const blep_table_t* tb = blep;
+    at->idx = ip + 1 - k->acc_base;
+    if (at->idx < 0 || at->idx + YM_BLEP_TAPS > k->acc_cap)
+        return false;
     float phase = frac * YM_BLEP_PHASES;
     int ph = (int)phase;
     if (ph >= YM_BLEP_PHASES)
         ph = YM_BLEP_PHASES - 1;
-    const float f = phase - (float)ph;
-    const int offset = (int)(idx & (BLEP_PAD - 1));
-    const float* a = tb->a[ph] + BLEP_PAD - offset;
-    const float* s = tb->slope[ph] + BLEP_PAD - offset;
-    float* out = c->acc + (idx - offset);
+    at->ph = ph;
+    at->f = phase - (float)ph;
+    return true;
+}
+
+void add_step(ym2149_t* c, uint64_t t, float delta)
+{
+    blep_place_t at;
+    const blep_clock_t k = blep_clock(c);
+    if (!blep_place(&k, t, &at))
+        return;
+    const blep_table_t* tb = blep;
+    const float f = at.f;
+    const int offset = (int)(at.idx & (BLEP_PAD - 1));
+    const float* a = tb->a[at.ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at.ph] + TABLE_PAD - offset;
+    float* out = c->acc + (at.idx - offset);
     for (int i = 0; i < BLEP_SPAN; i++)
         out[i] += delta * (a[i] + f * s[i]);
 }
@@ -369,6 +415,320 @@ void fx_tick(ym2149_t* c, ym_fx_t* f)
     fx_schedule(c, f);
 }
 
+// Between two tone edges or effect ticks only the noise and the envelope
+// step, and the voices' sum is a function of the noise bit and the envelope
+// level alone: voice v adds k + w * level, where k is its fixed level (0 when
+// it follows the envelope or its gates are shut) and w is 0, 1/2 or 1. For
+// the voices chip_output leaves out this adds an exact zero, and the sum is
+// taken in chip_output's order, so the result is the same float.
+typedef struct stretch_mix_t {
+    float k[2][3]; // [noise bit][voice]
+    float w[2][3];
+} stretch_mix_t;
+
+void stretch_mix_make(const ym2149_t* c, stretch_mix_t* m)
+{
+    const uint8_t mixer = c->regs[7];
+    const uint8_t open = tone_open_voices(c);
+    for (int v = 0; v < 3; v++) {
+        const bool half = !((mixer >> v) & 1) && c->tone_ultra[v];
+        float k = 0.0f, w = 0.0f;
+        if (!((open >> v) & 1)) {
+            // Shut for the whole stretch: adds nothing.
+        } else if ((c->env_voices >> v) & 1) {
+            w = half ? 0.5f : 1.0f;
+        } else {
+            const float amp = voice_amp(c, v);
+            k = half ? 0.5f * amp : amp;
+        }
+        for (int b = 0; b < 2; b++) {
+            const bool heard = ((open >> v) & 1) && (b || !((c->noise_gate_mask >> v) & 1));
+            m->k[b][v] = heard ? k : 0.0f;
+            m->w[b][v] = heard ? w : 0.0f;
+        }
+    }
+}
+
+// The delta buffer samples [base, base + WINDOW) kept in registers while a
+// stretch's steps are added, rather than stored and loaded back by every
+// step. Each sample still receives the same products in the same order as
+// through add_step; the lanes are plain IEEE single-precision operations,
+// whatever vector width the compiler gives them.
+typedef float wide_t __attribute__((vector_size(8 * sizeof(float))));
+const int WIDE = 8;
+// Five groups of eight hold 32 taps at any offset within their first group.
+// They are named one by one, not kept in an array, so that the compiler
+// keeps them in registers.
+static_assert(YM_BLEP_TAPS + WIDE == 5 * WIDE, "the window holds five groups");
+
+typedef struct blep_window_t {
+    wide_t g0, g1, g2, g3, g4;
+    int64_t base; // -1 while nothing is held
+} blep_window_t;
+
+inline void wide_load(wide_t* v, const float* p)
+{
+    memcpy(v, p, sizeof *v);
+}
+
+inline void wide_store(float* p, const wide_t* v)
+{
+    memcpy(p, v, sizeof *v);
+}
+
+// g += delta * (a + f * s), lane by lane: add_step's sum for eight samples.
+inline void wide_add_taps(wide_t* g, const float* a, const float* s, float f, float delta)
+{
+    wide_t av, sv;
+    wide_load(&av, a);
+    wide_load(&sv, s);
+    *g += (av + sv * f) * delta;
+}
+
+inline void window_init(blep_window_t* w)
+{
+    w->base = -1;
+    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t){};
+}
+
+inline void window_store(const ym2149_t* c, const blep_window_t* w)
+{
+    if (w->base < 0)
+        return;
+    float* p = c->acc + w->base;
+    wide_store(p, &w->g0);
+    wide_store(p + WIDE, &w->g1);
+    wide_store(p + 2 * WIDE, &w->g2);
+    wide_store(p + 3 * WIDE, &w->g3);
+    wide_store(p + 4 * WIDE, &w->g4);
+}
+
+// Moves the window on so that it starts at `base`. Steps come in time
+// order, so it never moves back, and mostly by one group at a time.
+inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
+{
+    if (w->base >= 0 && base == w->base + WIDE) {
+        wide_store(c->acc + w->base, &w->g0);
+        w->g0 = w->g1;
+        w->g1 = w->g2;
+        w->g2 = w->g3;
+        w->g3 = w->g4;
+        wide_load(&w->g4, c->acc + base + 4 * WIDE);
+    } else {
+        window_store(c, w);
+        const float* p = c->acc + base;
+        wide_load(&w->g0, p);
+        wide_load(&w->g1, p + WIDE);
+        wide_load(&w->g2, p + 2 * WIDE);
+        wide_load(&w->g3, p + 3 * WIDE);
+        wide_load(&w->g4, p + 4 * WIDE);
+    }
+    w->base = base;
+}
+
+inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
+                            float delta)
+{
+    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
+    if (base != w->base)
+        window_move(c, w, base);
+    const int offset = (int)(at->idx - base);
+    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
+    const float f = at->f;
+    wide_add_taps(&w->g0, a, s, f, delta);
+    wide_add_taps(&w->g1, a + WIDE, s + WIDE, f, delta);
+    wide_add_taps(&w->g2, a + 2 * WIDE, s + 2 * WIDE, f, delta);
+    wide_add_taps(&w->g3, a + 3 * WIDE, s + 3 * WIDE, f, delta);
+    wide_add_taps(&w->g4, a + 4 * WIDE, s + 4 * WIDE, f, delta);
+}
+
+// The output for each noise bit b and envelope level e, at levels[32 * b + e],
+// eight levels at a time.
+inline void stretch_levels(const ym2149_t* c, float* levels)
+{
+    stretch_mix_t m;
+    stretch_mix_make(c, &m);
+    for (int b = 0; b < 2; b++) {
+        const float* k = m.k[b];
+        const float* w = m.w[b];
+        for (int e = 0; e < 32; e += WIDE) {
+            wide_t env, sum;
+            wide_load(&env, c->dac + e);
+            sum = ((k[0] + w[0] * env) + (k[1] + w[1] * env)) + (k[2] + w[2] * env);
+            wide_store(levels + 32 * b + e, &sum);
+        }
+    }
+}
+
+// Output changes found by the stretch loop, added in bunches by a loop of
+// their own.
+typedef struct stretch_step_t {
+    uint64_t t;
+    float delta;
+} stretch_step_t;
+
+const int STRETCH_STEPS = 256;
+
+inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, blep_window_t* w,
+                      const stretch_step_t* steps, int count)
+{
+    // Positions first, in a loop of their own: each is a long chain of
+    // conversions, and apart from the taps' loop many of them are worked
+    // on at once.
+    blep_place_t at[STRETCH_STEPS];
+    float delta[STRETCH_STEPS];
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        delta[n] = steps[i].delta;
+        n += blep_place(clock, steps[i].t, &at[n]);
+    }
+    for (int i = 0; i < n; i++)
+        window_add_step(c, tb, w, &at[i], delta[i]);
+}
+
+// The stretch loop is built for the plain instruction set, for AVX and for
+// AVX2, the widest the processor has being taken (where the loader can
+// choose). None of them has fused multiply-adds, which would round
+// differently from add_step.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(MORVANE_NO_CLONES)
+#define YM_CLONED __attribute__((target_clones("avx2", "avx", "default")))
+#else
+#define YM_CLONED
+#endif
+
+// The envelope while a stretch steps it, in locals: a byte store into the
+// chip could alias anything and would make the loop reload all it reads.
+typedef struct env_run_t {
+    uint64_t t; // next step, UINT64_MAX when not stepped
+    uint64_t period;
+    uint32_t pos, value, attack, flip;
+    uint8_t shape;
+    bool held;
+} env_run_t;
+
+inline env_run_t env_run_make(const ym2149_t* c, uint64_t t)
+{
+    env_run_t e;
+    e.t = t;
+    e.period = c->env_period;
+    e.pos = c->env_pos;
+    e.value = c->env_value;
+    e.attack = c->env_attack;
+    e.flip = c->env_attack ? 0 : 31;
+    e.shape = c->env_shape;
+    e.held = false;
+    return e;
+}
+
+// env_advance(c, 1) on the locals. A held envelope is no longer stepped:
+// its next step time stays where it was and is caught up later.
+inline void env_run_step(env_run_t* e, ym2149_t* c)
+{
+    e->t += e->period;
+    if (e->pos < 31) {
+        e->pos++;
+        e->value = e->pos ^ e->flip;
+    } else if (!(e->shape & 8) || (e->shape & 1)) {
+        // Off the end of the cycle: the one-shot shapes drop to silence,
+        // the holding ones keep the cycle's last value, flipped by
+        // "alternate".
+        e->held = true;
+        e->value = !(e->shape & 8) ? 0 : (e->attack ^ ((e->shape >> 1) & 1)) ? 31 : 0;
+        c->env_next = e->t;
+        e->t = UINT64_MAX;
+    } else {
+        e->attack ^= (e->shape >> 1) & 1;
+        e->flip = e->attack ? 0 : 31;
+        e->pos = 0;
+        e->value = e->flip;
+    }
+}
+
+inline void env_run_store(const env_run_t* e, ym2149_t* c)
+{
+    c->env_pos = (uint8_t)e->pos;
+    c->env_value = (uint8_t)e->value;
+    c->env_attack = (uint8_t)e->attack;
+    if (e->held)
+        c->env_held = 1;
+    if (e->t != UINT64_MAX)
+        c->env_next = e->t;
+}
+
+// Takes the noise and envelope steps strictly between the current chip
+// step and `end`, where no tone edge or effect tick falls, so the tone gates
+// stay as they are. The noise is stepped when it is heard, as in the main
+// loop; the envelope when a voice on it has its tone gate open and, if all
+// such voices have the noise on, when the noise bit is 1 (steps not heard
+// are caught up when it comes back to 1 or later, which gives the same
+// state). A held envelope is left behind: its steps change nothing, and
+// catching up brings its next step time up to date.
+YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
+{
+    const uint8_t open = tone_open_voices(c);
+    const bool env_steps = c->env_live && !c->env_held && (c->env_voices & open) != 0;
+    if (!noise_on && !env_steps)
+        return;
+    if (env_steps)
+        env_catch_up(c, c->now);
+    uint64_t noise_t = noise_on ? c->noise_next : UINT64_MAX;
+    env_run_t env = env_run_make(c, env_steps ? c->env_next : UINT64_MAX);
+    if (noise_t >= end && env.t >= end)
+        return;
+    // Whether every voice on the envelope that can be heard also has the
+    // noise on: then the envelope is not heard while the noise bit is 0,
+    // and its steps wait until the bit comes back to 1.
+    const bool env_gated = env_steps && noise_on && (c->env_voices & open & ~c->noise_gate_mask) == 0;
+    float levels[64];
+    stretch_levels(c, levels);
+    const uint64_t noise_p = 2ull * c->noise_period;
+    const blep_clock_t clock = blep_clock(c);
+    const blep_table_t* tb = blep;
+    uint32_t lfsr = c->lfsr;
+    float level = c->level;
+    blep_window_t window;
+    window_init(&window);
+    stretch_step_t steps[STRETCH_STEPS];
+    int count = 0;
+    for (;;) {
+        const uint64_t env_due = !env_gated || (lfsr & 1) ? env.t : UINT64_MAX;
+        const uint64_t t = noise_t < env_due ? noise_t : env_due;
+        if (t >= end)
+            break;
+        if (noise_t == t) {
+            // 17-bit LFSR, taps at bits 0 and 3.
+            const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
+            lfsr = (lfsr >> 1) | (bit << 16);
+            noise_t += noise_p;
+            if (env_due == UINT64_MAX && (lfsr & 1))
+                while (env.t <= t)
+                    env_run_step(&env, c);
+        }
+        if (env_due == t)
+            env_run_step(&env, c);
+        // Every step is written, and kept only when the output changes:
+        // whether it does follows the noise, which no branch predicts.
+        const float v = levels[((lfsr & 1) << 5) | env.value];
+        steps[count].t = t;
+        steps[count].delta = v - level;
+        count += v != level;
+        level = v;
+        if (count == STRETCH_STEPS) {
+            add_steps(c, tb, &clock, &window, steps, count);
+            count = 0;
+        }
+    }
+    add_steps(c, tb, &clock, &window, steps, count);
+    window_store(c, &window);
+    c->level = level;
+    if (noise_on) {
+        c->lfsr = lfsr;
+        c->noise_next = noise_t;
+    }
+    env_run_store(&env, c);
+}
+
 } // namespace
 
 bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samples)
@@ -382,24 +742,29 @@ bool ym2149_init(ym2149_t* chip, uint32_t clock, uint32_t out_rate, int max_samp
     chip->inv_clock = 1.0 / clock;
     chip->steps_to_samples = (double)chip->out8 / clock;
     chip->acc_cap = max_samples + YM_BLEP_TAPS + 8;
-    // The last step's group of four may reach BLEP_PAD - 1 samples past the
-    // capacity; those samples only ever receive zeros.
-    chip->acc = (float*)calloc((size_t)chip->acc_cap + BLEP_PAD, sizeof(float));
-    if (!chip->acc)
+    // The last step's group may reach TABLE_PAD - 1 samples past the
+    // capacity; those samples only ever receive zeros. The buffer starts on
+    // a cache line, so that no group of eight straddles two.
+    const size_t line = 64;
+    chip->acc_block = calloc(1, ((size_t)chip->acc_cap + TABLE_PAD) * sizeof(float) + line);
+    if (!chip->acc_block)
         return false;
+    chip->acc = (float*)(((uintptr_t)chip->acc_block + line - 1) & ~(uintptr_t)(line - 1));
     ym2149_reset(chip);
     return true;
 }
 
 void ym2149_free(ym2149_t* chip)
 {
-    free(chip->acc);
+    free(chip->acc_block);
+    chip->acc_block = NULL;
     chip->acc = NULL;
 }
 
 void ym2149_reset(ym2149_t* c)
 {
     float* acc = c->acc;
+    void* acc_block = c->acc_block;
     int cap = c->acc_cap;
     uint32_t clock = c->clock, rate = c->out_rate;
     uint64_t out8 = c->out8;
@@ -409,6 +774,7 @@ void ym2149_reset(ym2149_t* c)
         c->dac[i] = ym_level(i);
     c->steps_to_samples = ratio;
     c->acc = acc;
+    c->acc_block = acc_block;
     c->acc_cap = cap;
     c->clock = clock;
     c->out_rate = rate;
@@ -537,13 +903,11 @@ void ym2149_run(ym2149_t* c, uint64_t until)
         for (int v = 0; v < 3; v++)
             if (c->tone_live[v] && c->tone_next[v] < t)
                 t = c->tone_next[v];
-        if (noise_on && c->noise_next < t)
-            t = c->noise_next;
-        if (env_on && c->env_next < t)
-            t = c->env_next;
         for (int s = 0; s < 2; s++)
             if (c->fx[s].kind != YM_FX_NONE && c->fx[s].next < t)
                 t = c->fx[s].next;
+        run_stretch(c, t, noise_on);
+        env_on = env_heard(c);
         c->now = t;
         if (t >= until)
             break;

@@ -80,7 +80,8 @@ typedef struct ym2149_t {
     double pos_frac;
     double steps_to_samples;
 
-    float* acc; // pending band-limited deltas
+    float* acc;      // pending band-limited deltas, 64-byte aligned in acc_block
+    void* acc_block; // what was allocated
     int acc_cap;
     int64_t acc_base; // output sample index of acc[0]
 } ym2149_t;
