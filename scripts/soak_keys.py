@@ -42,13 +42,14 @@ class Screen(NamedTuple):
     leaving: frozenset  # keys that may end the screen; the log then names the next one
     back: Optional[str]  # leads towards the main menu at the end; None in the main menu
     still: bool = False  # a still picture (or a countdown to one): no frames to wait for
-    held: frozenset = frozenset()  # walked with: held down 0.1-3 s
+    held: frozenset = frozenset()  # walked with: held down 0.1-8 s
     wait: tuple = (0, 0)  # tenths of a second before each key
 
 
 HOME = "Main menu"
 # The menu's screens by the names it logs. Escape is no key of the main
-# menu: there it ends the program. The hexfall show lasts over a minute,
+# menu: there it ends the program. The More screen's walker moves a pixel
+# a frame, so a few long walks take it from one end of a floor to the other. The hexfall show lasts over a minute,
 # so it never ends by itself within the 3-20 s the driver stays.
 SCREENS = {
     HOME: Screen("main", ("Left",) * 3 + ("Right",) * 3 + ("Prior", "Next", "l", "o", "Tab", "Return", "space"),
@@ -182,16 +183,18 @@ class Driver:
             raise Gone
 
     def read_log(self):
+        """The lines not yet followed, with those the program wrote since the last call."""
         try:
             with open(self.args.log, "rb") as log:
                 log.seek(self.log_offset)
                 data = log.read()
         except OSError:
-            return
+            return self.pending
         self.log_offset += len(data)
         lines = (self.log_rest + data).split(b"\n")
         self.log_rest = lines.pop()
         self.pending += [line.decode("utf-8", "replace") for line in lines]
+        return self.pending
 
     def resident_kb(self):
         try:
@@ -263,25 +266,15 @@ class Driver:
                 return False
         return True
 
-    def wait_level(self, above, level, seconds):
+    def until(self, condition, seconds, step=0.2):
+        """Waits for a condition while the program runs; False when it has not come within `seconds`."""
         limit = time.time() + seconds
-        while time.time() < limit:
+        while not condition():
             self.check_alive()
-            now = screen_level()
-            if (now > level) if above else (0 <= now < level):
-                return True
-            time.sleep(0.2)
-        return False
-
-    def wait_line(self, text, seconds):
-        limit = time.time() + seconds
-        while time.time() < limit:
-            self.check_alive()
-            self.read_log()
-            if any(line.startswith(text) for line in self.pending):
-                return True
-            time.sleep(0.2)
-        return False
+            if time.time() >= limit:
+                return False
+            time.sleep(step)
+        return True
 
 
 # ---- The menu ---------------------------------------------------------------------
@@ -313,10 +306,7 @@ class MenuDriver(Driver):
         self.screen, self.label = name, SCREENS[name].label
         self.visits[self.label] += 1
         self.key_log(f"note: on the {self.label} screen" + "".join(f" ({line})" for line in via))
-        for _ in range(100):
-            if focus("--class", "menu"):
-                break
-            time.sleep(0.1)
+        self.until(lambda: focus("--class", "menu"), 10, 0.1)
         if self.row().still:
             time.sleep(2)
         elif not self.wait_frames(3, 180):
@@ -375,7 +365,7 @@ class MenuDriver(Driver):
 
     def hold(self, key):
         self.send(key, "down")
-        self.pause(1, 30)
+        self.pause(1, 80)
         self.send(key, "up")
 
     def random_key(self):
@@ -411,33 +401,26 @@ class MenuDriver(Driver):
 
     def opening(self):
         """The intro comes up in the main menu's window; Space fades it out, then the main menu comes up."""
-        outer, limit = None, time.time() + 180
-        while True:
-            self.check_alive()
-            self.read_log()
-            names = [line[len(SCREEN_LINE):] for line in self.pending if line.startswith(SCREEN_LINE)]
-            if INTRO in names:
-                outer = names[names.index(INTRO) - 1] if names.index(INTRO) > 0 else None
-                break
-            if time.time() >= limit:
-                self.lost("no intro within 180 s")
-            time.sleep(0.2)
+        def named():
+            return [line[len(SCREEN_LINE):] for line in self.read_log() if line.startswith(SCREEN_LINE)]
+
+        if not self.until(lambda: INTRO in named(), 180):
+            self.lost("no intro within 180 s")
+        names = named()
+        outer = names[names.index(INTRO) - 1] if names.index(INTRO) > 0 else None
         self.pending.clear()
         self.visits[self.label] += 1
         self.key_log(f"note: on the {self.label} screen")
-        for _ in range(100):
-            if focus("--class", "menu"):
-                break
-            time.sleep(0.1)
+        self.until(lambda: focus("--class", "menu"), 10, 0.1)
         if not self.wait_frames(3, 180):
             self.lost("the intro stands still")
-        if not self.wait_level(True, 20, 60):
+        if not self.until(lambda: screen_level() > 20, 60):
             self.problem("the intro does not come up")
         self.pause(5, 30)
         self.send("space")
-        if not self.wait_level(False, 12, 60):
+        if not self.until(lambda: 0 <= screen_level() < 12, 60):
             self.problem("the intro does not fade out")
-        if not self.wait_level(True, 20, 60):
+        if not self.until(lambda: screen_level() > 20, 60):
             self.problem("the main menu does not come up")
         self.wait_frames(10, 60)
         if outer not in SCREENS:
@@ -476,13 +459,9 @@ class DemoDriver(Driver):
     first_label = "title"
 
     def run(self):
-        if not self.wait_line("Application started", 120):
+        if not self.until(lambda: any(line.startswith("Application started") for line in self.read_log()), 120):
             self.problem("no start line")
-        for _ in range(300):
-            if focus("--name", DEMO_WINDOW):
-                break
-            self.check_alive()
-            time.sleep(0.1)
+        self.until(lambda: focus("--name", DEMO_WINDOW), 30, 0.1)
         self.visits["title"] += 1
         if self.rng.randrange(4) != 0:
             self.pause(2, 25)

@@ -15,7 +15,7 @@ import soak_keys  # noqa: E402  (found through the path above)
 
 CLOSED = "Application terminated 02:14:17 2026-12-18."
 OPENED = "Application started 02:14:18 2026-12-18."
-MISSING = "Could not start steem\\SteemCRT.exe: steem/SteemCRT.exe: No such file or directory"
+MISSING = "Could not start steem\\SteemCRT.exe: no such program"
 RAN = "15th_anniversary\\Morvane2002CRT.exe ended with exit code 0 after 4 ms"
 FILLS = "Sound: 0 late fills of 828"
 
