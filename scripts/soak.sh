@@ -78,6 +78,14 @@ if [ "${1:-}" = --session ]; then
   elapsed() { echo $(($(date +%s) - start)); }
   alive() { kill -0 "$pid" 2>/dev/null; }
   driver_value() { sed -n "s/^$1=//p" "$driver_file" | tail -1; }
+  # SDL turns SIGTERM into a request to close the window, which the menu
+  # reads as the end of its screen only; what still runs 10 s later gets
+  # SIGKILL.
+  end_by_signal() {
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 100); do alive || return 0; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+  }
 
   # The end of the session: the verdict of this program into the result file.
   finish() {
@@ -160,7 +168,7 @@ if [ "${1:-}" = --session ]; then
       for _ in $(seq 1 300); do alive || break; sleep 0.1; done
       if alive; then
         problem "still running 30 s after Escape"
-        kill "$pid"
+        end_by_signal
       fi
       wait "$pid"
       code=$?
@@ -173,7 +181,7 @@ if [ "${1:-}" = --session ]; then
       ;;
     *) # Lost (3) or failed itself: a signal ends the program, so that no key can do harm.
       [ "$driver" -eq 3 ] || problem "soak_keys.py failed with exit code $driver"
-      kill "$pid" 2>/dev/null
+      end_by_signal
       wait "$pid"
       code=$?
       ;;

@@ -463,19 +463,24 @@ class DemoDriver(Driver):
             self.problem("no start line")
         self.until(lambda: focus("--name", DEMO_WINDOW), 30, 0.1)
         self.visits["title"] += 1
+        # Without Space the title stands still until its 360th frame, which
+        # the CRT build under the sanitizer reaches only after a minute or more.
+        still_limit = 60
         if self.rng.randrange(4) != 0:
             self.pause(2, 25)
             self.send("space")
+        else:
+            still_limit = 300
         time.sleep(5)
         self.label = "effects"
         self.visits["effects"] += 1
-        if not self.wait_frames(3, 60):
+        if not self.wait_frames(3, still_limit):
             self.problem("the demo's screen stands still")
         while time.time() < self.args.start + self.args.seconds:
             self.send(self.rng.choice(DEMO_KEYS))
             self.pause(2, 15)
         self.check_alive()
-        if not self.wait_frames(3, 60):
+        if not self.wait_frames(3, still_limit):
             self.problem("the demo's screen stands still at the end")
 
 
@@ -497,7 +502,7 @@ def main():
         driver.end_sample()
         driver.send("Escape")  # the end of the program: soak.sh waits for it and its exit code
     except Lost:
-        driver.problem(f"the driver lost track of the {driver.label} screen; the program is ended with a signal")
+        driver.problem(f"the driver lost track of the {args.program}'s screen; soak.sh ends it with a signal")
         driver.end_sample()
         code = 3
     except Gone:
