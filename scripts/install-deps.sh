@@ -24,6 +24,8 @@ packages=(
   # build them from source, mtools to read our floppy images independently,
   # shellcheck for the scripts.
   dosbox hatari nasm binutils-m68k-linux-gnu gcc-12-m68k-linux-gnu mtools shellcheck
+  # The soak run's key chooser.
+  python3
 )
 
 missing=()

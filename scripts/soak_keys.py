@@ -101,7 +101,7 @@ def follow(lines):
 def catalog_entries(path=CATALOG):
     """The preview names of the main menu's entries; empty when the catalog cannot be read."""
     try:
-        table = path.read_text(encoding="utf-8").split("preview_entries[PREVIEW_COUNT] = {", 1)[1].split("};")[0]
+        table = path.read_text(encoding="utf-8").split("catalog_productions[CATALOG_PRODUCTION_COUNT] = {", 1)[1].split("};")[0]
     except (OSError, IndexError):
         return []
     return re.findall(r'\{"(\w+)", "[^"]*"\}', table)

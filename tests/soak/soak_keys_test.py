@@ -46,7 +46,7 @@ class ScreenTableTest(unittest.TestCase):
         # Every screen the menu can start has a row (the intro is followed
         # by its fade), and no row waits for a name the menu never logs.
         logged = set()
-        for source in (ROOT / "menu").glob("*.cpp"):
+        for source in (ROOT / "menu").rglob("*.cpp"):
             logged |= set(re.findall(r'\.name = "([^"]+)";', source.read_text(encoding="utf-8")))
         self.assertEqual(logged, set(soak_keys.SCREENS) | {soak_keys.INTRO})
 
