@@ -33,7 +33,9 @@ void menu_present(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t w
 void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width, int32_t height,
                         float width_scale);
 // 20 renders of `pixels` through crt with a swap each, unpaced, so the
-// emulator's afterglow starts settled. Nothing without an emulator.
+// emulator's afterglow starts settled; then crtsim_prepare, so that a screen
+// warmed up on black shows its first picture without a wait. Nothing
+// without an emulator.
 void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t width, int32_t height);
 // A 1 x 1 fully transparent pointer with hot spot (0, 0).
 void menu_hide_pointer(host_t* host);
