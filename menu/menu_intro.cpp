@@ -1,4 +1,5 @@
 #include "menu/menu_intro.h"
+#include "menu/menu_preload.h"
 
 // The intro and the host whose sound it times itself by and fades.
 typedef struct menu_intro_run_t {
@@ -11,7 +12,9 @@ static menu_intro_run_t menu_intro_record;
 
 static bool menu_intro_screen_load(void* run)
 {
-    menu_intro_load(&((menu_intro_run_t*)run)->intro);
+    menu_intro_t* intro = &((menu_intro_run_t*)run)->intro;
+    if (!menu_preload_take_intro(intro))
+        menu_intro_load(intro);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "media/music.h"
 #include "menu/menu_intro.h"
 #include "menu/menu_main.h"
+#include "menu/menu_preload.h"
 #include "menu/menu_screen.h"
 
 // The menu, the record it hands over and the state every run shares.
@@ -12,10 +13,10 @@ typedef struct menu_main_run_t {
     menu_world_t* world;
 } menu_main_run_t;
 
+// The files are read once the first frames are up (see menu_preload.h).
 static bool menu_main_screen_load(void* state)
 {
     menu_main_run_t* run = (menu_main_run_t*)state;
-    menu_logos_load(run->menu->assets.logos);
     if (!run->world->logo.ready)
         menu_logo_setup(&run->world->logo, menu_rand_process());
     run->menu->plain = run->handoff->plain_display != 0;
@@ -26,11 +27,14 @@ static bool menu_main_screen_load(void* state)
 static bool menu_main_screen_start(void* state, host_t* host, const menu_stage_t* stage)
 {
     menu_main_run_t* run = (menu_main_run_t*)state;
-    menu_main_assets_load(&run->menu->assets);
     if (run->handoff->intro_pending) {
         const menu_screen_t intro = menu_intro_screen();
         menu_screen_run_on(host, &intro, (menu_stage_t*)stage);
         run->handoff->intro_pending = 0;
+    }
+    if (!menu_preload_take_menu_assets(&run->menu->assets)) {
+        menu_logos_load(run->menu->assets.logos);
+        menu_main_assets_load(&run->menu->assets);
     }
     host_sound_open(host, MENU_SOUND_FRAMES, jukebox_callback, nullptr);
     menu_crt_warm_up(host, stage->crt, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
