@@ -91,6 +91,9 @@ static void launcher_find_data(void)
 int32_t launcher_main(void)
 {
     launcher_find_data();
+    // Opened before the worker starts, which decodes music too: the decoder
+    // rewrites a table the whole process shares on every open.
+    music_stream_open(jukebox_tracks[0]);
     menu_preload_start();
     if (launcher_programs_load(&launcher_outside_programs, LAUNCHER_PROGRAMS_FILE))
         host_logf(HOST_LOG_INFO, "Outside programs: %d from %s", launcher_outside_programs.count,
@@ -100,7 +103,6 @@ int32_t launcher_main(void)
     // Without the signal the thread waits inside its tends, as long as a tick.
     sys_signal_create(&launcher_backdrop_wake);
     sys_thread_t backdrop = sys_thread_start(launcher_backdrop_thread, (void*)&backdrop_stop, 0);
-    music_stream_open(jukebox_tracks[0]);
 
     menu_handoff_t handoff;
     launcher_loop(&handoff, &launcher_real_actions);
