@@ -68,6 +68,7 @@ menu_screen_t menu_intro_screen(void)
     screen.name = "Intro";
     screen.emulator = MENU_EMULATOR;
     screen.scale_mode = MENU_SCALE_KEEP;
+    screen.warms_up = true;
     screen.state = &menu_intro_record;
     screen.load = menu_intro_screen_load;
     screen.start = menu_intro_screen_start;

@@ -36,6 +36,8 @@ static bool menu_main_screen_start(void* state, host_t* host, const menu_stage_t
         menu_logos_load(run->menu->assets.logos);
         menu_main_assets_load(&run->menu->assets);
     }
+    // Before the music: a menu that follows no intro has shown only black.
+    menu_stage_prepare(stage, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
     host_sound_open(host, MENU_SOUND_FRAMES, jukebox_callback, nullptr);
     menu_crt_warm_up(host, stage->crt, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
     menu_main_begin(run->menu, run->handoff, run->world);
@@ -83,6 +85,7 @@ int32_t menu_main_proc(host_t* host, void* handoff)
     screen.emulator = MENU_EMULATOR; // also when plain: Tab switches at any time
     screen.scale_mode = QUADVIEW_SCALE_INTEGER;
     screen.lead_in_frames = 1; // a first frame while the pictures load
+    screen.warms_up = true;
     screen.state = &run;
     screen.load = menu_main_screen_load;
     screen.start = menu_main_screen_start;

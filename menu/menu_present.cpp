@@ -58,6 +58,12 @@ void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32
     crtsim_prepare(crt, pixels, width, height);
 }
 
+void menu_stage_prepare(const menu_stage_t* stage, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    crtsim_prepare(stage->crt, pixels, width, height);
+    crtsim_fixed_prepare(stage->crt_fixed, pixels, width, height);
+}
+
 void menu_hide_pointer(host_t* host)
 {
     const uint32_t transparent = 0;

@@ -60,3 +60,5 @@ typedef struct menu_stage_t {
 // naming `screen` and nothing left to close, when there is no pacer.
 bool menu_stage_open(menu_stage_t* stage, host_t* host, menu_emulator_kind kind, const char* screen);
 void menu_stage_close(menu_stage_t* stage);
+// crtsim_prepare or crtsim_fixed_prepare on the stage's emulator, if any.
+void menu_stage_prepare(const menu_stage_t* stage, const uint32_t* pixels, int32_t width, int32_t height);
