@@ -127,6 +127,12 @@ void crtsim_set_frame_image(crtsim_t* crt, const void* pixels, int32_t width, in
     crtsim_core_set_frame_image(&crt->core, pixels, width, height);
 }
 
+void crtsim_prepare(crtsim_t* crt, const void* pixels, int32_t width, int32_t height)
+{
+    if (crt && pixels && width > 0 && height > 0)
+        crtsim_core_prepare_passes(&crt->core, crtsim_sources.blur_sampler, pixels, width, height);
+}
+
 crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width, int32_t height,
                                  float y_offset)
 {

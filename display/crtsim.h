@@ -24,6 +24,15 @@ void crtsim_set_frame_image(crtsim_t* crt, const void* pixels, int32_t width, in
 // swap. time_us drives the wobble, roll, noise and flicker (0 freezes them).
 void crtsim_render(crtsim_t* crt, uint64_t time_us, const void* pixels, int32_t width, int32_t height,
                    uint32_t modulate, uint32_t clear_colour, float y_offset);
+// While an emulator has been shown nothing but pixels of zero bytes, its
+// afterglow and blurs are all zero, and crtsim_render leaves their passes
+// out: a driver that compiles a program at its first use then has not yet
+// done so for them. This runs them once on `pixels` (zero bytes, the size
+// later frames have), which changes no picture, so that the first picture
+// that is not black comes without that wait. Draws nothing in the window;
+// does nothing when the emulator has shown other pixels or `pixels` are not
+// all zero.
+void crtsim_prepare(crtsim_t* crt, const void* pixels, int32_t width, int32_t height);
 
 // Buffer pixels are shown 1.1 times taller than wide, centred.
 crtsim_rect_t crtsim_screen_rect(int32_t viewport_width, int32_t viewport_height, int32_t width, int32_t height,

@@ -244,12 +244,10 @@ static void crtsim_two_input_pass(crtsim_core_t* core, GLuint program, GLuint fr
     gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t w,
-                                  int32_t h, GLint viewport[4])
+// Targets at the buffer's size; fresh ones are cleared, so the core is dark.
+static void crtsim_fit_targets(crtsim_core_t* core, int32_t w, int32_t h)
 {
     crtsim_gl_t* gl = &core->gl;
-    gl->GetIntegerv(GL_VIEWPORT, viewport);
-
     if (w != core->target_width || h != core->target_height) {
         GLuint textures[4] = {core->picture_texture, core->persistence_texture, core->blur_texture,
                               core->scratch_texture};
@@ -270,8 +268,24 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
         gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
         core->target_width = w;
         core->target_height = h;
+        core->dark = 1;
     }
+}
 
+static bool crtsim_zero_bytes(const void* pixels, size_t size)
+{
+    const unsigned char* bytes = (const unsigned char*)pixels;
+    unsigned char any = 0;
+    for (size_t i = 0; i < size; ++i)
+        any |= bytes[i];
+    return any == 0;
+}
+
+// Upload, afterglow and blurs into targets of the buffer's size.
+static void crtsim_picture_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t w,
+                                  int32_t h, const GLint viewport[4])
+{
+    crtsim_gl_t* gl = &core->gl;
     static const float full_target[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
     crtsim_core_write_quad(core, full_target);
 
@@ -306,6 +320,30 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
 
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl->Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// Every pass is a weighted sum or a maximum of texels with weights of zero
+// or more: zero bytes into targets holding zero write zero again. Skipping
+// them on a dark core changes no target, and spares the driver the first
+// use of their programs while the screens show black (see crtsim_prepare).
+void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t w,
+                                  int32_t h, GLint viewport[4])
+{
+    core->gl.GetIntegerv(GL_VIEWPORT, viewport);
+    crtsim_fit_targets(core, w, h);
+    if (core->dark && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
+        return;
+    core->dark = 0;
+    crtsim_picture_passes(core, blur_sampler, pixels, w, h, viewport);
+}
+
+void crtsim_core_prepare_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t w, int32_t h)
+{
+    GLint viewport[4];
+    core->gl.GetIntegerv(GL_VIEWPORT, viewport);
+    crtsim_fit_targets(core, w, h);
+    if (core->dark && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
+        crtsim_picture_passes(core, blur_sampler, pixels, w, h, viewport);
 }
 
 // The programs run their clock at one and a half times real seconds.

@@ -71,6 +71,9 @@ typedef struct crtsim_core_t {
     // 1: every frame takes the straightforward passes, with no static
     // textures: the reference the tests and the benchmark compare against.
     int32_t straight;
+    // 1 while the targets hold nothing but zero: since they were made, every
+    // picture was zero bytes, and its passes were skipped.
+    int32_t dark;
     crtsim_fast_t fast;
 } crtsim_core_t;
 
@@ -120,9 +123,15 @@ void crtsim_core_clamp_to_border(crtsim_core_t* core);
 // The passes at buffer size: targets (reallocated when the size changes),
 // upload, afterglow and blurs; the nine straightforward ones with
 // core->straight, else the quick path's (crtsim_fast.h). Stores the caller's viewport in
-// viewport[4] and restores it before returning.
+// viewport[4] and restores it before returning. A picture of zero bytes on a
+// dark core leaves out everything after the targets: they stay as they are.
 void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                   int32_t height, GLint viewport[4]);
+// The same passes on a dark core for a picture of zero bytes, which they
+// leave dark (see crtsim_prepare); nothing otherwise. Viewport and
+// framebuffer are left as they were.
+void crtsim_core_prepare_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
+                                int32_t height);
 // The tube rectangle of `pass` as the quad to draw, in the viewport's clip
 // space: the quick and the straight window passes draw the very same
 // vertices, so the rasteriser gives both the same coordinates to the bit.

@@ -191,6 +191,12 @@ crtsim_rect_t crtsim_fixed_screen_rect(int32_t viewport_width, int32_t viewport_
     return r;
 }
 
+void crtsim_fixed_prepare(crtsim_fixed_t* crt, const void* pixels, int32_t width, int32_t height)
+{
+    if (crt && pixels && width > 0 && height > 0)
+        crtsim_core_prepare_passes(&crt->core, crtsim_fixed_sources.blur_sampler, pixels, width, height);
+}
+
 void crtsim_fixed_render(crtsim_fixed_t* crt, uint64_t time_us, const void* pixels, int32_t width, int32_t height,
                          uint32_t modulate, uint32_t clear_colour, float width_scale)
 {

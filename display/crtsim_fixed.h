@@ -22,6 +22,8 @@ void crtsim_fixed_destroy(crtsim_fixed_t* crt);
 void crtsim_fixed_set_frame_image(crtsim_fixed_t* crt, const void* pixels, int32_t width, int32_t height);
 void crtsim_fixed_render(crtsim_fixed_t* crt, uint64_t time_us, const void* pixels, int32_t width, int32_t height,
                          uint32_t modulate, uint32_t clear_colour, float width_scale);
+// As crtsim_prepare.
+void crtsim_fixed_prepare(crtsim_fixed_t* crt, const void* pixels, int32_t width, int32_t height);
 
 // The 43:30 tube with its integer truncations, widened by width_scale.
 // Also gives the whole-pixel size the crt program gets as its resolution.

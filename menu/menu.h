@@ -65,8 +65,8 @@ typedef struct production_entry {
 extern production_entry production_table[PRODUCTION_COUNT];
 
 // Fills the table and opens the 12 previews (a missing preview logs one line
-// and shows black). Runs once, at the top of launcher_main: the previews are
-// read relative to the data folder, which is only settled there.
+// and shows black). Runs once, on the worker launcher_main starts once it
+// has settled the data folder the previews are read from (menu_preload.h).
 void production_table_init(void);
 // Closes the 12 previews.
 void production_table_free(void);

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-
 namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
@@ -488,7 +487,7 @@ inline void wide_add_taps(wide_t* g, const float* a, const float* s, float f, fl
 inline void window_init(blep_window_t* w)
 {
     w->base = -1;
-    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t){};
+    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t) {};
 }
 
 inline void window_store(const ym2149_t* c, const blep_window_t* w)

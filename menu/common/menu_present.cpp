@@ -55,6 +55,13 @@ void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32
         crtsim_render(crt, 0, pixels, width, height, 0xFFFFFFFF, MENU_CRT_CLEAR, 0.0f);
         host_present(host, nullptr, width, height, MENU_MODULATE, 0);
     }
+    crtsim_prepare(crt, pixels, width, height);
+}
+
+void menu_stage_prepare(const menu_stage_t* stage, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    crtsim_prepare(stage->crt, pixels, width, height);
+    crtsim_fixed_prepare(stage->crt_fixed, pixels, width, height);
 }
 
 void menu_hide_pointer(host_t* host)

@@ -33,7 +33,9 @@ void menu_present(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t w
 void menu_present_fixed(host_t* host, crtsim_fixed_t* crt, const uint32_t* pixels, int32_t width, int32_t height,
                         float width_scale);
 // 20 renders of `pixels` through crt with a swap each, unpaced, so the
-// emulator's afterglow starts settled. Nothing without an emulator.
+// emulator's afterglow starts settled; then crtsim_prepare, so that a screen
+// warmed up on black shows its first picture without a wait. Nothing
+// without an emulator.
 void menu_crt_warm_up(host_t* host, crtsim_t* crt, const uint32_t* pixels, int32_t width, int32_t height);
 // A 1 x 1 fully transparent pointer with hot spot (0, 0).
 void menu_hide_pointer(host_t* host);
@@ -58,3 +60,5 @@ typedef struct menu_stage_t {
 // naming `screen` and nothing left to close, when there is no pacer.
 bool menu_stage_open(menu_stage_t* stage, host_t* host, menu_emulator_kind kind, const char* screen);
 void menu_stage_close(menu_stage_t* stage);
+// crtsim_prepare or crtsim_fixed_prepare on the stage's emulator, if any.
+void menu_stage_prepare(const menu_stage_t* stage, const uint32_t* pixels, int32_t width, int32_t height);

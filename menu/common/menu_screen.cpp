@@ -40,6 +40,13 @@ void menu_screen_run_on(host_t* host, const menu_screen_t* screen, menu_stage_t*
         return;
     for (int32_t i = 0; i < screen->lead_in_frames; i++)
         menu_screen_present(host, screen, stage);
+    // A lead-in of black leaves the emulator unprepared: prepared now, the
+    // screen's own first picture (and its sound, which start opens) does
+    // not wait for it.
+    if (screen->lead_in_frames > 0 && !screen->warms_up) {
+        const menu_screen_view_t view = screen->view(screen->state);
+        menu_stage_prepare(stage, view.pixels, view.width, view.height);
+    }
     if (!screen->start || screen->start(screen->state, host, stage)) {
         bool last = false;
         while (host_yield(host) && !last) {

@@ -36,6 +36,7 @@ typedef struct menu_screen_t {
     int32_t scale_mode;          // the host's scale mode while it runs, or MENU_SCALE_KEEP
     float width_scale;           // of the fixed emulator
     int32_t lead_in_frames;      // the view shown unpaced between load and start
+    bool warms_up;               // start warms the emulator up (menu_crt_warm_up) and so prepares it
     void* state;
     // Reads the screen's files. False: it ends at once with nothing to release.
     bool (*load)(void* state);
@@ -60,7 +61,8 @@ bool menu_screen_run(host_t* host, const menu_screen_t* screen, bool with_crt);
 // The screen on a stage already set up (the intro runs on the main menu's):
 // hidden pointer, load, lead-in, start, then per frame yield, events,
 // update, pacing, advance, draw and present, until the update or a closed
-// window ends it; then release.
+// window ends it; then release. After a lead-in the emulator is prepared
+// (menu_stage_prepare) unless start warms it up.
 void menu_screen_run_on(host_t* host, const menu_screen_t* screen, menu_stage_t* stage);
 // One frame without a window: update with `events`, then advance and draw
 // unless the update ended the screen. Returns the update's step.

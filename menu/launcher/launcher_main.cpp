@@ -3,12 +3,16 @@
 #include "host/sys_process.h"
 #include "media/music.h"
 #include "menu/menu.h"
+#include "menu/launcher/menu_preload.h"
 
 enum { LAUNCHER_BACKDROP_TICK_MS = 100 };
 
 // The backdrop window, published by its thread; null before it exists and
 // after it is gone. Every use accepts null.
 static void* volatile launcher_backdrop;
+// Ends the backdrop thread's wait between two tends at once: for a raise,
+// and for the end of the program, which would otherwise wait for the tick.
+static sys_signal_t launcher_backdrop_wake;
 
 // Owns the black backdrop for the program's whole life, so that it keeps
 // answering the window system while the main thread waits for a program.
@@ -17,8 +21,14 @@ static int32_t launcher_backdrop_thread(void* argument)
     volatile int32_t* stop = (volatile int32_t*)argument;
     host_backdrop_t* backdrop = host_backdrop_open();
     sys_atomic_store_ptr(&launcher_backdrop, backdrop);
-    while (!sys_atomic_load(stop))
-        host_backdrop_tend(backdrop, LAUNCHER_BACKDROP_TICK_MS);
+    while (!sys_atomic_load(stop)) {
+        if (!launcher_backdrop_wake.handle) {
+            host_backdrop_tend(backdrop, LAUNCHER_BACKDROP_TICK_MS);
+            continue;
+        }
+        host_backdrop_tend(backdrop, 0);
+        sys_signal_wait(&launcher_backdrop_wake, LAUNCHER_BACKDROP_TICK_MS);
+    }
     sys_atomic_store_ptr(&launcher_backdrop, nullptr);
     host_backdrop_close(backdrop);
     return 0;
@@ -27,6 +37,7 @@ static int32_t launcher_backdrop_thread(void* argument)
 static void launcher_raise_backdrop(void*)
 {
     host_backdrop_raise((host_backdrop_t*)sys_atomic_load_ptr(&launcher_backdrop));
+    sys_signal_raise(&launcher_backdrop_wake);
 }
 
 static void launcher_run_screen(host_proc proc, menu_handoff_t* handoff, void*)
@@ -80,22 +91,29 @@ static void launcher_find_data(void)
 int32_t launcher_main(void)
 {
     launcher_find_data();
-    production_table_init();
+    // Opened before the worker starts, which decodes music too: the decoder
+    // rewrites a table the whole process shares on every open.
+    music_stream_open(jukebox_tracks[0]);
+    menu_preload_start();
     if (launcher_programs_load(&launcher_outside_programs, LAUNCHER_PROGRAMS_FILE))
         host_logf(HOST_LOG_INFO, "Outside programs: %d from %s", launcher_outside_programs.count,
                   LAUNCHER_PROGRAMS_FILE);
 
     volatile int32_t backdrop_stop = 0;
+    // Without the signal the thread waits inside its tends, as long as a tick.
+    sys_signal_create(&launcher_backdrop_wake);
     sys_thread_t backdrop = sys_thread_start(launcher_backdrop_thread, (void*)&backdrop_stop, 0);
-    music_stream_open(jukebox_tracks[0]);
 
     menu_handoff_t handoff;
     launcher_loop(&handoff, &launcher_real_actions);
 
     music_stream_close();
+    menu_preload_finish();
     production_table_free();
     sys_atomic_store(&backdrop_stop, 1);
+    sys_signal_raise(&launcher_backdrop_wake);
     if (backdrop)
         sys_thread_join(backdrop);
+    sys_signal_destroy(&launcher_backdrop_wake);
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "menu/main/menu_intro.h"
+#include "menu/launcher/menu_preload.h"
 
 static menu_intro_run_t menu_intro_record;
 
 static bool menu_intro_screen_load(void* run)
 {
-    menu_intro_load(&((menu_intro_run_t*)run)->intro);
+    menu_intro_t* intro = &((menu_intro_run_t*)run)->intro;
+    if (!menu_preload_take_intro(intro))
+        menu_intro_load(intro);
     return true;
 }
 
@@ -57,6 +60,7 @@ menu_screen_t menu_intro_screen(void)
     screen.name = "Intro";
     screen.emulator = MENU_EMULATOR;
     screen.scale_mode = MENU_SCALE_KEEP;
+    screen.warms_up = true;
     screen.state = &menu_intro_record;
     screen.load = menu_intro_screen_load;
     screen.start = menu_intro_screen_start;

@@ -46,6 +46,10 @@ typedef struct menu_intro_t {
 // intro logs one line and loops: only Space or Escape ends the intro then.
 void menu_intro_load(menu_intro_t* intro);
 void menu_intro_free(menu_intro_t* intro);
+// Moves the pictures and the music of `loaded` (from menu_intro_load, on any
+// thread) into `intro`, which holds none, and sets the fades as
+// menu_intro_load does; `loaded` is left holding nothing.
+void menu_intro_take(menu_intro_t* intro, menu_intro_t* loaded);
 // The top of a frame: the fades and the frame's key presses (Escape fades
 // out fast, Space at half speed). Returns false once the fade-out is over.
 bool menu_intro_update(menu_intro_t* intro, const host_event_t* events, int32_t count);

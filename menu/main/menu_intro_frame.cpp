@@ -4,6 +4,17 @@
 
 #include "menu/common/menu_image.h"
 
+// Black, with the fades at their start.
+static void menu_intro_rewind(menu_intro_t* intro)
+{
+    memset(intro->pixels, 0, sizeof intro->pixels);
+    intro->fade_in = 255;
+    intro->fade_out = 255;
+    intro->step = 1;
+    intro->ending = 0;
+    intro->frame = 0;
+}
+
 void menu_intro_load(menu_intro_t* intro)
 {
     menu_clouds_load(&intro->clouds);
@@ -13,12 +24,21 @@ void menu_intro_load(menu_intro_t* intro)
         host_logf(HOST_LOG_WARNING,
                   "\"data/intro.ogg\" lasts %.1f seconds, less than the intro's 30: it loops until Space or Escape",
                   (double)intro->music.frames / 44100.0);
-    memset(intro->pixels, 0, sizeof intro->pixels);
-    intro->fade_in = 255;
-    intro->fade_out = 255;
-    intro->step = 1;
-    intro->ending = 0;
-    intro->frame = 0;
+    menu_intro_rewind(intro);
+}
+
+void menu_intro_take(menu_intro_t* intro, menu_intro_t* loaded)
+{
+    intro->clouds = loaded->clouds;
+    intro->logo = loaded->logo;
+    intro->music.samples = loaded->music.samples;
+    intro->music.frames = loaded->music.frames;
+    intro->music.position.store(0);
+    loaded->clouds = {};
+    loaded->logo = {};
+    loaded->music.samples = nullptr;
+    loaded->music.frames = 0;
+    menu_intro_rewind(intro);
 }
 
 void menu_intro_free(menu_intro_t* intro)

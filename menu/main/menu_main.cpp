@@ -1,14 +1,15 @@
 #include <stdlib.h>
 
 #include "media/music.h"
+#include "menu/common/menu_screen.h"
 #include "menu/main/menu_intro.h"
 #include "menu/main/menu_main.h"
-#include "menu/common/menu_screen.h"
+#include "menu/launcher/menu_preload.h"
 
+// The files are read once the first frames are up (see menu_preload.h).
 static bool menu_main_screen_load(void* state)
 {
     menu_main_run_t* run = (menu_main_run_t*)state;
-    menu_logos_load(run->menu->assets.logos);
     if (!run->world->logo.ready)
         menu_logo_setup(&run->world->logo, menu_rand_process());
     run->menu->plain = run->handoff->plain_display != 0;
@@ -19,12 +20,17 @@ static bool menu_main_screen_load(void* state)
 static bool menu_main_screen_start(void* state, host_t* host, const menu_stage_t* stage)
 {
     menu_main_run_t* run = (menu_main_run_t*)state;
-    menu_main_assets_load(&run->menu->assets);
     if (run->handoff->intro_pending) {
         const menu_screen_t intro = menu_intro_screen();
         menu_screen_run_on(host, &intro, (menu_stage_t*)stage);
         run->handoff->intro_pending = 0;
     }
+    if (!menu_preload_take_menu_assets(&run->menu->assets)) {
+        menu_logos_load(run->menu->assets.logos);
+        menu_main_assets_load(&run->menu->assets);
+    }
+    // Before the music: a menu that follows no intro has shown only black.
+    menu_stage_prepare(stage, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
     host_sound_open(host, MENU_SOUND_FRAMES, jukebox_callback, nullptr);
     menu_crt_warm_up(host, stage->crt, run->menu->pixels, MENU_WIDTH, MENU_HEIGHT);
     menu_main_begin(run->menu, run->handoff, run->world);
@@ -70,6 +76,7 @@ menu_screen_t menu_main_screen(menu_main_run_t* run)
     screen.emulator = MENU_EMULATOR; // also when plain: Tab switches at any time
     screen.scale_mode = QUADVIEW_SCALE_INTEGER;
     screen.lead_in_frames = 1; // a first frame while the pictures load
+    screen.warms_up = true;
     screen.state = run;
     screen.load = menu_main_screen_load;
     screen.start = menu_main_screen_start;

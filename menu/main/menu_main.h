@@ -52,7 +52,7 @@ typedef struct menu_main_assets_t {
     menu_logo_t logos[MENU_LOGO_COUNT];
 } menu_main_assets_t;
 
-// Everything but the logos, which a run loads first of all.
+// Everything but the logos (menu_logos_load).
 void menu_main_assets_load(menu_main_assets_t* assets);
 // The text, the pictures and the logos.
 void menu_main_assets_free(menu_main_assets_t* assets);

@@ -2,6 +2,9 @@
 // with the arithmetic of its programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "display/crtsim.h"
 #include "display/frame_image.h"
 #include "tests/display_crt/crt_compare.h"
@@ -285,6 +288,66 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
     for (const compare_case_t& c : cases)
         EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), c.what));
     crtsim_destroy(straight);
+}
+
+// A picture of zero bytes on an emulator that has shown nothing else leaves
+// out its passes (its targets stay as made: zero), while opaque black runs
+// them. Both show the same window for every black frame, for the pictures
+// that follow and for black after them, on both paths, with or without
+// crtsim_prepare.
+TEST_F(CrtsimGl, ZeroPicturesShowWhatOpaqueBlackShows)
+{
+    const int vw = 462, vh = 330, w = 420, h = 300;
+    std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
+    crtsim_decode_frame_image(frame.data());
+    const std::vector<uint8_t> zero((size_t)w * h * 4, 0);
+    const std::vector<uint8_t> black = crt_test_flat(w, h, 0, 0, 0);
+    const std::vector<crt_compare_frame_t> cards = crt_compare_cards(w, h, 1);
+    struct zero_case_t {
+        bool straight, prepare;
+        const char* what;
+    } cases[] = {
+        {false, false, "quick path"},
+        {false, true, "quick path, prepared"},
+        {true, false, "straight path"},
+        {true, true, "straight path, prepared"},
+    };
+    for (const zero_case_t& c : cases) {
+        crtsim_t* skipping = crtsim_create();
+        crtsim_t* running = crtsim_create();
+        ASSERT_TRUE(skipping && running) << c.what;
+        skipping->core.straight = running->core.straight = c.straight;
+        crtsim_set_frame_image(skipping, frame.data(), 1024, 1024);
+        crtsim_set_frame_image(running, frame.data(), 1024, 1024);
+        viewport(vw, vh);
+        auto largest_difference = [&](const uint8_t* skipped, const uint8_t* ran) {
+            crtsim_render(skipping, 0, skipped, w, h, 0xFFFFFF, 0x181818, 0.0f);
+            const std::vector<uint8_t> a = crt_compare_read(vw, vh);
+            crtsim_render(running, 0, ran, w, h, 0xFFFFFF, 0x181818, 0.0f);
+            const std::vector<uint8_t> b = crt_compare_read(vw, vh);
+            int largest = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (i % 4 != 3)
+                    largest = std::max(largest, std::abs(a[i] - b[i]));
+            return largest;
+        };
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(largest_difference(zero.data(), black.data()), 0) << c.what << ", black frame " << f;
+        EXPECT_EQ(skipping->core.dark, 1) << c.what;
+        if (c.prepare) {
+            crtsim_prepare(skipping, zero.data(), w, h);
+            EXPECT_EQ(skipping->core.dark, 1) << c.what << ": preparing keeps it dark";
+        }
+        for (size_t f = 0; f < cards.size(); ++f)
+            EXPECT_EQ(largest_difference(cards[f].pixels.data(), cards[f].pixels.data()), 0)
+                << c.what << ", card frame " << f;
+        EXPECT_EQ(skipping->core.dark, 0) << c.what;
+        // Once lit, zero bytes are black like any other: the afterglow fades.
+        for (int f = 0; f < 2; ++f)
+            EXPECT_EQ(largest_difference(zero.data(), black.data()), 0) << c.what << ", black after the cards " << f;
+        crtsim_destroy(skipping);
+        crtsim_destroy(running);
+    }
 }
 
 } // namespace
