@@ -103,7 +103,7 @@ for run in $(seq 1 "$runs"); do
   cpus+=( $(( first_cpu / 1000000 )) )
   lits+=( $(( (lit - start) / 1000000 )) )
   quits+=( $(( (ended - quit) / 1000000 )) )
-  quit_cpus+=( $(quit_cpu "$quit") )
+  quit_cpus+=( "$(quit_cpu "$quit")" )
   echo "run $run: start ${starts[-1]} ms (cpu ${cpus[-1]} ms; black frame ${blacks[-1]} ms; intro picture ${lits[-1]} ms), quit ${quits[-1]} ms (cpu ${quit_cpus[-1]} ms)"
 done
 echo "median of $runs: start $(printf '%s\n' "${starts[@]}" | median) ms (cpu $(printf '%s\n' "${cpus[@]}" | median) ms; black frame $(printf '%s\n' "${blacks[@]}" | median) ms; intro picture $(printf '%s\n' "${lits[@]}" | median) ms), quit $(printf '%s\n' "${quits[@]}" | median) ms (cpu $(printf '%s\n' "${quit_cpus[@]}" | median) ms)"
