@@ -102,6 +102,7 @@ static const crtsim_program_sources_t crtsim_sources = {
         crtsim_fast_crt_source,
         CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
     },
+    {0.96f, 0.32f},
 };
 
 crtsim_t* crtsim_create(void)

@@ -140,6 +140,7 @@ bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
 {
     if (!crtsim_gl_load(&core->gl))
         return false;
+    core->keep = sources->keep;
     if (!crtsim_core_build(core, sources)) {
         crtsim_core_destroy(core);
         return false;
@@ -256,9 +257,12 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
         GLuint framebuffers[4] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
                                   core->scratch_framebuffer};
         gl->ActiveTexture(GL_TEXTURE0);
+        // Targets the CPU fills are uploaded as RGBA bytes, which a GL_RGBA
+        // texture takes without converting.
+        const GLint format = core->fast.cpu_passes ? GL_RGBA : GL_RGB;
         for (int i = 0; i < 4; ++i) {
             gl->BindTexture(GL_TEXTURE_2D, textures[i]);
-            gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            gl->TexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
             gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
             gl->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
             // Fresh storage holds whatever video memory held; the afterglow
@@ -271,6 +275,9 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
         core->target_width = w;
         core->target_height = h;
     }
+
+    if (!core->straight && core->fast.cpu_passes && crtsim_fast_cpu_passes(core, pixels, w, h))
+        return;
 
     static const float full_target[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
     crtsim_core_write_quad(core, full_target);
@@ -317,6 +324,8 @@ static float crtsim_time_seconds(uint64_t time_us)
 void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
 {
     crtsim_gl_t* gl = &core->gl;
+    // Either way the picture and blur targets get their transparent border.
+    core->fast.picture_clamped = 1;
     if (!core->straight && pass->time_us == 0 && crtsim_fast_final_pass(core, pass, viewport))
         return;
     crtsim_core_write_window_quad(core, pass, viewport);

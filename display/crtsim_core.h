@@ -4,6 +4,7 @@
 // them. Each emulator embeds one core and adds its own programs, tube
 // geometry and extras; the core never allocates or frees itself.
 #include <stdint.h>
+#include "display/crtsim_cpu_passes.h"
 #include "display/crtsim_gl.h"
 
 // Window-pixel rectangle (origin bottom left) of the tube picture.
@@ -41,9 +42,17 @@ typedef struct crtsim_fast_t {
     float static_resolution_x, static_resolution_y;
     float static_use_frame;
     uint32_t static_frame_serial;
+    // 1: the passes at buffer size run on the CPU (crtsim_cpu_passes.h) and
+    // only their two results are uploaded; chosen for software renderers.
+    int32_t cpu_passes;
+    crtsim_cpu_passes_t cpu;
+    // The window pass has set the transparent border on the picture target.
+    int32_t picture_clamped;
 } crtsim_fast_t;
 
 typedef struct crtsim_core_t {
+    // The buffer passes' factors, from the program sources.
+    crtsim_cpu_keep_t keep;
     GLuint vertex_buffer;
     GLuint source_texture;
     GLuint picture_texture;
@@ -85,6 +94,8 @@ typedef struct crtsim_program_sources_t {
     // The quick path's programs: static, crt over the static textures, and
     // the small blur as three texels.
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
+    // The persist and glow programs' factors, for the CPU's passes.
+    crtsim_cpu_keep_t keep;
 } crtsim_program_sources_t;
 
 // What an emulator decides for its window pass.

@@ -1,5 +1,7 @@
 #include "display/crtsim_fast.h"
 
+#include <string.h>
+
 static const GLenum crtsim_static_units[CRTSIM_STATIC_TEXTURE_COUNT] = {GL_TEXTURE0 + 3, GL_TEXTURE0 + 4,
                                                                         GL_TEXTURE0 + 5};
 
@@ -25,6 +27,20 @@ static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint progra
     return u;
 }
 
+// Renderers that draw on the CPU, where the buffer passes cost less as
+// plain loops than as fragments.
+static bool crtsim_fast_software_renderer(crtsim_core_t* core)
+{
+    const char* renderer = (const char*)core->gl.GetString(GL_RENDERER);
+    if (!renderer)
+        return false;
+    static const char* const names[] = {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"};
+    for (const char* name : names)
+        if (strstr(renderer, name))
+            return true;
+    return false;
+}
+
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)
 {
     crtsim_fast_t* fast = &core->fast;
@@ -45,6 +61,7 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     fast->persist_uniforms = crtsim_fast_uniforms(core, core->persist_program, sources->blur_sampler);
     fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
 
+    fast->cpu_passes = crtsim_fast_software_renderer(core);
     core->gl.GenTextures(CRTSIM_STATIC_TEXTURE_COUNT, fast->static_textures);
     core->gl.GenFramebuffers(1, &fast->static_framebuffer);
     core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -55,6 +72,8 @@ void crtsim_fast_destroy(crtsim_core_t* core)
 {
     crtsim_fast_t* fast = &core->fast;
     crtsim_gl_t* gl = &core->gl;
+    crtsim_cpu_passes_free(&fast->cpu);
+    fast->cpu_passes = 0;
     for (GLuint& t : fast->static_textures)
         if (t) {
             gl->DeleteTextures(1, &t);
@@ -130,6 +149,24 @@ void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t w, int32_t h)
     crtsim_fast_blur(core, core->blur_program, &fast->blur_uniforms, core->scratch_texture, core->blur_framebuffer,
                      0.0f, dy);
     core->gl.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, int32_t h)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    if ((w != fast->cpu.width || h != fast->cpu.height) && !crtsim_cpu_passes_resize(&fast->cpu, w, h)) {
+        fast->cpu_passes = 0;
+        return false;
+    }
+    crtsim_cpu_passes_run(&fast->cpu, (const uint8_t*)pixels, core->keep, !fast->picture_clamped);
+    gl->ActiveTexture(GL_TEXTURE0);
+    gl->BindTexture(GL_TEXTURE_2D, core->picture_texture);
+    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.picture);
+    gl->BindTexture(GL_TEXTURE_2D, core->blur_texture);
+    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.blur);
+    gl->BindTexture(GL_TEXTURE_2D, 0);
+    return true;
 }
 
 // (Re)allocates the static textures at the viewport's size; false when the

@@ -14,6 +14,11 @@
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources);
 void crtsim_fast_destroy(crtsim_core_t* core);
 
+// The passes at buffer size on the CPU, from the caller's pixels (the GL
+// targets already at width x height) to the picture and blur targets; false
+// (having drawn nothing) when the CPU's buffers cannot be had: the GL passes
+// take over from then on.
+bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height);
 // The passes at buffer size, with the viewport and the full-target quad
 // already set and the pixel buffer uploaded.
 void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t width, int32_t height);

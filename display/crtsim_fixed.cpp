@@ -119,6 +119,7 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         crtsim_fixed_fast_crt_source,
         CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
     },
+    {0.92f, 0.32f},
 };
 
 // Only WGL has a swap-interval entry point that takes the interval alone.

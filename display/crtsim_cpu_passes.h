@@ -1,0 +1,41 @@
+#pragma once
+// The CRT emulators' passes at buffer size (afterglow, glow, the small and
+// the wide blur) worked out on the CPU, for software GL: a few straight
+// loops over the buffer cost a fraction of what the rasteriser spends
+// on the same nine-tap blurs. Every step rounds to 8 bits where the
+// straightforward passes store into their 8-bit targets, and the edges
+// behave as those targets' wrap modes do, so the window pass gets the
+// textures the GL passes would have drawn.
+#include <stdint.h>
+
+typedef struct crtsim_cpu_passes_t {
+    int32_t width, height;
+    // RGBA, width * height * 4 channels each, values in 8-bit steps.
+    float* persistence; // the afterglow, carried from frame to frame
+    float* glow;
+    float* scratch; // between the two directions of a blur
+    float* soft;    // the picture after the small blur
+    // The padded row a horizontal blur reads: 4 pixels either side.
+    float* row;
+    // What the window pass samples, RGBA bytes: the picture after the
+    // small blur, and the wide blur of it.
+    uint8_t* picture;
+    uint8_t* blur;
+} crtsim_cpu_passes_t;
+
+// How much of the old picture each keep-brighter step keeps.
+typedef struct crtsim_cpu_keep_t {
+    float persistence, glow;
+} crtsim_cpu_keep_t;
+
+// (Re)allocates for a width x height buffer with a black afterglow; false
+// (with everything freed) when memory runs out or the size is empty.
+bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_t height);
+void crtsim_cpu_passes_free(crtsim_cpu_passes_t* passes);
+
+// One frame from source (RGBA bytes at the allocated size) into
+// passes->picture and passes->blur. picture_wraps: the picture target still
+// repeats at its sides (the GL targets do until the window pass first sets
+// their transparent border); the other blur targets always repeat.
+void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, crtsim_cpu_keep_t keep,
+                           bool picture_wraps);
