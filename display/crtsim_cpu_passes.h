@@ -1,8 +1,8 @@
 #pragma once
 // The CRT emulators' passes at buffer size (afterglow, glow, the small and
 // the wide blur) worked out on the CPU, for software GL: a few straight
-// loops over the buffer cost a fraction of what the rasteriser spends
-// on the same nine-tap blurs. Every step rounds to 8 bits where the
+// loops over the buffer cost a fraction of what the rasteriser spends on
+// the same nine-tap blurs. Every step stores 8-bit values where the
 // straightforward passes store into their 8-bit targets, and the edges
 // behave as those targets' wrap modes do, so the window pass gets the
 // textures the GL passes would have drawn.
@@ -10,17 +10,16 @@
 
 typedef struct crtsim_cpu_passes_t {
     int32_t width, height;
-    // RGBA, width * height * 4 channels each, values in 8-bit steps.
-    float* persistence; // the afterglow, carried from frame to frame
-    float* glow;
-    float* scratch; // between the two directions of a blur
-    float* soft;    // the picture after the small blur
-    // The padded row a horizontal blur reads: 4 pixels either side.
-    float* row;
-    // What the window pass samples, RGBA bytes: the picture after the
-    // small blur, and the wide blur of it.
+    // RGBA bytes, width * height * 4 each.
+    uint8_t* persistence; // the afterglow, carried from frame to frame
+    uint8_t* glow;
+    uint8_t* scratch; // between the two directions of a blur
+    // What the window pass samples: the picture after the small blur, and
+    // the wide blur of it.
     uint8_t* picture;
     uint8_t* blur;
+    // One row as floats with 4 pixels either side, for the blurs.
+    float* row;
 } crtsim_cpu_passes_t;
 
 // How much of the old picture each keep-brighter step keeps.
