@@ -12,7 +12,7 @@ typedef struct crtsim_rect_t {
     float x0, y0, x1, y1;
 } crtsim_rect_t;
 
-enum { CRTSIM_STATIC_TEXTURE_COUNT = 3 };
+enum { CRTSIM_STATIC_TEXTURE_COUNT = 3, CRTSIM_PICTURE_CHANNELS = 3 };
 
 // Uniform locations of one program, looked up once after linking; -1 where
 // the program has no such uniform.
@@ -21,6 +21,7 @@ typedef struct crtsim_uniforms_t {
     GLint backbuffer, blurbuffer, frametexture, use_frame, time, resolution, modulate;
     GLint static_texture[CRTSIM_STATIC_TEXTURE_COUNT];
     GLint static_size;
+    GLint picture_channel[CRTSIM_PICTURE_CHANNELS], picture_size, noise;
 } crtsim_uniforms_t;
 
 // The quick path's own programs and targets (crtsim_fast.cpp): what the crt
@@ -31,7 +32,9 @@ typedef struct crtsim_fast_t {
     GLuint static_program;
     GLuint crt_program;
     GLuint soft_blur_program;
-    crtsim_uniforms_t static_uniforms, crt_uniforms, soft_blur_uniforms;
+    GLuint software_crt_program;
+    GLuint noise_program;
+    crtsim_uniforms_t static_uniforms, crt_uniforms, soft_blur_uniforms, software_crt_uniforms, noise_uniforms;
     crtsim_uniforms_t blur_uniforms, persist_uniforms, glow_uniforms;
     GLuint static_textures[CRTSIM_STATIC_TEXTURE_COUNT];
     GLuint static_framebuffer;
@@ -46,6 +49,13 @@ typedef struct crtsim_fast_t {
     // only their two results are uploaded; chosen for software renderers.
     int32_t cpu_passes;
     crtsim_cpu_passes_t cpu;
+    // The CPU's picture as one texture per channel of 2x2 blocks
+    // (crtsim_cpu_passes.h), for the software window pass.
+    GLuint picture_blocks[CRTSIM_PICTURE_CHANNELS];
+    int32_t blocks_width, blocks_height;
+    // tube()'s noise at time 0 for the software window pass, over 0..1, at
+    // the static textures' size.
+    GLuint noise_texture;
     // The window pass has set the transparent border on the picture target.
     int32_t picture_clamped;
 } crtsim_fast_t;
@@ -83,7 +93,7 @@ typedef struct crtsim_core_t {
     crtsim_fast_t fast;
 } crtsim_core_t;
 
-enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 3 };
+enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 5 };
 
 // Sources of the five programs, in creation order: crt, blur, persist, glow,
 // copy; and the name of the blur program's sampler.
@@ -91,8 +101,9 @@ typedef struct crtsim_program_sources_t {
     const char* vertex;
     const char* fragment[CRTSIM_PROGRAM_COUNT];
     const char* blur_sampler;
-    // The quick path's programs: static, crt over the static textures, and
-    // the small blur as three texels.
+    // The quick path's programs: static, crt over the static textures, the
+    // small blur as three texels, the window pass after the CPU's buffer
+    // passes and the noise it reads.
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
     // The persist and glow programs' factors, for the CPU's passes.
     crtsim_cpu_keep_t keep;

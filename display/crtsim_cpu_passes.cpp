@@ -28,6 +28,8 @@ void crtsim_cpu_passes_free(crtsim_cpu_passes_t* passes)
     free(passes->picture);
     free(passes->blur);
     free(passes->row);
+    for (uint8_t* blocks : passes->picture_blocks)
+        free(blocks);
     memset(passes, 0, sizeof(*passes));
 }
 
@@ -43,8 +45,13 @@ bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_
     passes->picture = (uint8_t*)malloc(count);
     passes->blur = (uint8_t*)malloc(count);
     passes->row = (float*)malloc(((size_t)width + 2 * CRTSIM_CPU_PAD) * 4 * sizeof(float));
+    bool blocks = true;
+    for (uint8_t*& b : passes->picture_blocks) {
+        b = (uint8_t*)malloc(((size_t)width + 3) * ((size_t)height + 3) * 4);
+        blocks = blocks && b;
+    }
     if (!passes->persistence || !passes->glow || !passes->scratch || !passes->picture || !passes->blur ||
-        !passes->row) {
+        !passes->row || !blocks) {
         fprintf(stderr, "crtsim: no memory for the %dx%d software passes\n", (int)width, (int)height);
         crtsim_cpu_passes_free(passes);
         return false;
@@ -143,6 +150,32 @@ static void crtsim_cpu_keep_brighter(const uint8_t* __restrict source, const uin
     }
 }
 
+// The picture's 2x2 blocks, one texture per channel (see the header).
+static void crtsim_cpu_pack_blocks(crtsim_cpu_passes_t* passes)
+{
+    const int32_t w = passes->width;
+    const int32_t h = passes->height;
+    const int32_t bw = w + 3;
+    for (int32_t by = 0; by < h + 3; ++by) {
+        // Rows j and j + 1 of the picture, null outside it.
+        const int32_t j = by - 2;
+        const uint8_t* lo = j >= 0 && j < h ? passes->picture + (size_t)j * w * 4 : nullptr;
+        const uint8_t* hi = j + 1 >= 0 && j + 1 < h ? passes->picture + (size_t)(j + 1) * w * 4 : nullptr;
+        for (int32_t c = 0; c < 3; ++c) {
+            uint8_t* out = passes->picture_blocks[c] + (size_t)by * bw * 4;
+            for (int32_t bx = 0; bx < bw; ++bx) {
+                const int32_t i = bx - 2;
+                const bool left = i >= 0 && i < w;
+                const bool right = i + 1 >= 0 && i + 1 < w;
+                out[bx * 4 + 0] = lo && left ? lo[i * 4 + c] : 0;
+                out[bx * 4 + 1] = lo && right ? lo[(i + 1) * 4 + c] : 0;
+                out[bx * 4 + 2] = hi && left ? hi[i * 4 + c] : 0;
+                out[bx * 4 + 3] = hi && right ? hi[(i + 1) * 4 + c] : 0;
+            }
+        }
+    }
+}
+
 void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, crtsim_cpu_keep_t keep,
                            bool picture_wraps)
 {
@@ -160,4 +193,5 @@ void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, c
     crtsim_cpu_blur_down(passes, passes->scratch, passes->picture, false);
     crtsim_cpu_blur_across(passes, passes->picture, passes->scratch, true, picture_wraps);
     crtsim_cpu_blur_down(passes, passes->scratch, passes->blur, true);
+    crtsim_cpu_pack_blocks(passes);
 }

@@ -18,6 +18,11 @@ typedef struct crtsim_cpu_passes_t {
     // the wide blur of it.
     uint8_t* picture;
     uint8_t* blur;
+    // The picture once more as one RGBA texture per channel, (width + 3) x
+    // (height + 3): texel (i, j) holds that channel's 2x2 texels from
+    // (i - 2, j - 2) on, black outside the picture. One point read of it
+    // gives everything a filtered read of the picture at that spot mixes.
+    uint8_t* picture_blocks[3];
     // One row as floats with 4 pixels either side, for the blurs.
     float* row;
 } crtsim_cpu_passes_t;
@@ -33,7 +38,7 @@ bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_
 void crtsim_cpu_passes_free(crtsim_cpu_passes_t* passes);
 
 // One frame from source (RGBA bytes at the allocated size) into
-// passes->picture and passes->blur. picture_wraps: the picture target still
+// passes->picture, passes->picture_blocks and passes->blur. picture_wraps: the picture target still
 // repeats at its sides (the GL targets do until the window pass first sets
 // their transparent border); the other blur targets always repeat.
 void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, crtsim_cpu_keep_t keep,

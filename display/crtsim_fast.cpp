@@ -2,8 +2,12 @@
 
 #include <string.h>
 
-static const GLenum crtsim_static_units[CRTSIM_STATIC_TEXTURE_COUNT] = {GL_TEXTURE0 + 3, GL_TEXTURE0 + 4,
-                                                                        GL_TEXTURE0 + 5};
+// Units of the window pass beyond the core's first three.
+enum {
+    CRTSIM_STATIC_UNIT = 3,
+    CRTSIM_BLOCKS_UNIT = CRTSIM_STATIC_UNIT + CRTSIM_STATIC_TEXTURE_COUNT,
+    CRTSIM_NOISE_UNIT = CRTSIM_BLOCKS_UNIT + CRTSIM_PICTURE_CHANNELS,
+};
 
 static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint program, const char* blur_sampler)
 {
@@ -23,6 +27,11 @@ static crtsim_uniforms_t crtsim_fast_uniforms(crtsim_core_t* core, GLuint progra
     u.static_texture[0] = gl->GetUniformLocation(program, "static0");
     u.static_texture[1] = gl->GetUniformLocation(program, "static1");
     u.static_texture[2] = gl->GetUniformLocation(program, "static2");
+    u.noise = gl->GetUniformLocation(program, "noise");
+    u.picture_channel[0] = gl->GetUniformLocation(program, "picture_r");
+    u.picture_channel[1] = gl->GetUniformLocation(program, "picture_g");
+    u.picture_channel[2] = gl->GetUniformLocation(program, "picture_b");
+    u.picture_size = gl->GetUniformLocation(program, "picture_size");
     u.static_size = gl->GetUniformLocation(program, "static_size");
     return u;
 }
@@ -44,7 +53,8 @@ static bool crtsim_fast_software_renderer(crtsim_core_t* core)
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)
 {
     crtsim_fast_t* fast = &core->fast;
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
+                                                   &fast->software_crt_program, &fast->noise_program};
     for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
         *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
         if (!*programs[i]) {
@@ -57,15 +67,20 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     fast->static_uniforms = crtsim_fast_uniforms(core, fast->static_program, sources->blur_sampler);
     fast->crt_uniforms = crtsim_fast_uniforms(core, fast->crt_program, sources->blur_sampler);
     fast->soft_blur_uniforms = crtsim_fast_uniforms(core, fast->soft_blur_program, sources->blur_sampler);
+    fast->software_crt_uniforms = crtsim_fast_uniforms(core, fast->software_crt_program, sources->blur_sampler);
+    fast->noise_uniforms = crtsim_fast_uniforms(core, fast->noise_program, sources->blur_sampler);
     fast->blur_uniforms = crtsim_fast_uniforms(core, core->blur_program, sources->blur_sampler);
     fast->persist_uniforms = crtsim_fast_uniforms(core, core->persist_program, sources->blur_sampler);
     fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
 
     fast->cpu_passes = crtsim_fast_software_renderer(core);
     core->gl.GenTextures(CRTSIM_STATIC_TEXTURE_COUNT, fast->static_textures);
+    core->gl.GenTextures(CRTSIM_PICTURE_CHANNELS, fast->picture_blocks);
+    core->gl.GenTextures(1, &fast->noise_texture);
     core->gl.GenFramebuffers(1, &fast->static_framebuffer);
     core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    return fast->static_textures[CRTSIM_STATIC_TEXTURE_COUNT - 1] && fast->static_framebuffer;
+    return fast->static_textures[CRTSIM_STATIC_TEXTURE_COUNT - 1] &&
+           fast->picture_blocks[CRTSIM_PICTURE_CHANNELS - 1] && fast->noise_texture && fast->static_framebuffer;
 }
 
 void crtsim_fast_destroy(crtsim_core_t* core)
@@ -79,11 +94,22 @@ void crtsim_fast_destroy(crtsim_core_t* core)
             gl->DeleteTextures(1, &t);
             t = 0;
         }
+    for (GLuint& t : fast->picture_blocks)
+        if (t) {
+            gl->DeleteTextures(1, &t);
+            t = 0;
+        }
+    fast->blocks_width = fast->blocks_height = 0;
+    if (fast->noise_texture) {
+        gl->DeleteTextures(1, &fast->noise_texture);
+        fast->noise_texture = 0;
+    }
     if (fast->static_framebuffer) {
         gl->DeleteFramebuffers(1, &fast->static_framebuffer);
         fast->static_framebuffer = 0;
     }
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
+                                                   &fast->software_crt_program, &fast->noise_program};
     for (GLuint* p : programs)
         if (*p) {
             gl->DeleteProgram(*p);
@@ -165,6 +191,23 @@ bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, 
     gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.picture);
     gl->BindTexture(GL_TEXTURE_2D, core->blur_texture);
     gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.blur);
+    const bool resized = w != fast->blocks_width || h != fast->blocks_height;
+    for (int c = 0; c < CRTSIM_PICTURE_CHANNELS; ++c) {
+        gl->BindTexture(GL_TEXTURE_2D, fast->picture_blocks[c]);
+        if (resized) {
+            gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w + 3, h + 3, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           fast->cpu.picture_blocks[c]);
+            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else {
+            gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w + 3, h + 3, GL_RGBA, GL_UNSIGNED_BYTE,
+                              fast->cpu.picture_blocks[c]);
+        }
+    }
+    fast->blocks_width = w;
+    fast->blocks_height = h;
     gl->BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
@@ -180,7 +223,7 @@ static bool crtsim_fast_static_targets(crtsim_core_t* core, int32_t vw, int32_t 
     gl->BindFramebuffer(GL_FRAMEBUFFER, fast->static_framebuffer);
     GLenum attachments[CRTSIM_STATIC_TEXTURE_COUNT];
     for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i) {
-        gl->ActiveTexture(crtsim_static_units[i]);
+        gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_STATIC_UNIT + i);
         gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
         gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, vw, vh, 0, GL_RGBA, GL_FLOAT, nullptr);
         gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -189,6 +232,11 @@ static bool crtsim_fast_static_targets(crtsim_core_t* core, int32_t vw, int32_t 
         gl->FramebufferTexture2D(GL_FRAMEBUFFER, attachments[i], GL_TEXTURE_2D, fast->static_textures[i], 0);
     }
     gl->DrawBuffers(CRTSIM_STATIC_TEXTURE_COUNT, attachments);
+    gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_NOISE_UNIT);
+    gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
+    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     bool complete = gl->CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl->ActiveTexture(GL_TEXTURE0);
@@ -228,6 +276,18 @@ static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass
     gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    if (fast->cpu_passes) {
+        // Into the window, which the window pass clears afterwards.
+        gl->UseProgram(fast->noise_program);
+        gl->Uniform1f(fast->noise_uniforms.time, 0.0f);
+        gl->Uniform2f(fast->noise_uniforms.resolution, pass->resolution_x, pass->resolution_y);
+        gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_NOISE_UNIT);
+        gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
+        gl->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, fast->static_width, fast->static_height);
+        gl->ActiveTexture(GL_TEXTURE0);
+    }
+
     fast->static_valid = 1;
     fast->static_rect = pass->rect;
     fast->static_resolution_x = pass->resolution_x;
@@ -261,13 +321,27 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
                    crtsim_fast_channel(pass->clear_colour, 0), 1.0f);
     gl->Clear(GL_COLOR_BUFFER_BIT);
 
-    const crtsim_uniforms_t* u = &fast->crt_uniforms;
-    gl->UseProgram(fast->crt_program);
+    // After the CPU's passes the picture comes as its channels' blocks.
+    const bool software = fast->cpu_passes && fast->blocks_width == core->target_width &&
+                          fast->blocks_height == core->target_height;
+    const crtsim_uniforms_t* u = software ? &fast->software_crt_uniforms : &fast->crt_uniforms;
+    gl->UseProgram(software ? fast->software_crt_program : fast->crt_program);
     gl->Uniform1i(u->backbuffer, 0);
     gl->Uniform1i(u->blurbuffer, 1);
+    if (software) {
+        for (int c = 0; c < CRTSIM_PICTURE_CHANNELS; ++c) {
+            gl->Uniform1i(u->picture_channel[c], CRTSIM_BLOCKS_UNIT + c);
+            gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_BLOCKS_UNIT + c);
+            gl->BindTexture(GL_TEXTURE_2D, fast->picture_blocks[c]);
+        }
+        gl->Uniform2f(u->picture_size, (float)core->target_width, (float)core->target_height);
+        gl->Uniform1i(u->noise, CRTSIM_NOISE_UNIT);
+        gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_NOISE_UNIT);
+        gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
+    }
     for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i) {
-        gl->Uniform1i(u->static_texture[i], 3 + i);
-        gl->ActiveTexture(crtsim_static_units[i]);
+        gl->Uniform1i(u->static_texture[i], CRTSIM_STATIC_UNIT + i);
+        gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_STATIC_UNIT + i);
         gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[i]);
     }
     gl->Uniform2f(u->static_size, (float)viewport[2], (float)viewport[3]);

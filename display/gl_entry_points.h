@@ -44,7 +44,8 @@
 // What the CRT emulators need beyond the presenter: render targets, the
 // saved viewport, float uniforms, the transparent border, and the quick
 // path's static targets (several colour attachments, checked for support),
-// the upload of the targets it works out on the CPU, and the renderer's name.
+// the upload of the targets it works out on the CPU, the renderer's name, and
+// the copy of the noise out of the window.
 #define GL_EMULATOR_ENTRY_POINTS(GL_ENTRY)                                                                             \
     GL_ENTRY(void, TexParameterfv, (GLenum, GLenum, const GLfloat*))                                                   \
     GL_ENTRY(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                                       \
@@ -57,6 +58,7 @@
     GL_ENTRY(void, DrawBuffers, (GLsizei, const GLenum*))                                                              \
     GL_ENTRY(void, TexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))        \
     GL_ENTRY(const GLubyte*, GetString, (GLenum))                                                                      \
+    GL_ENTRY(void, CopyTexSubImage2D, (GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei))                   \
     GL_ENTRY(GLenum, CheckFramebufferStatus, (GLenum))
 
 // One field of a table.
