@@ -1,5 +1,7 @@
 #include "display/crtsim_core.h"
 
+#include <string.h>
+
 #include "display/crtsim_fast.h"
 
 static float crtsim_channel(uint32_t colour, int shift)
@@ -148,6 +150,21 @@ bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     return true;
 }
 
+void crtsim_core_forget_afterglow(crtsim_core_t* core)
+{
+    const GLuint framebuffers[] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
+                                   core->scratch_framebuffer};
+    for (GLuint framebuffer : framebuffers) {
+        core->gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        core->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        core->gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    crtsim_cpu_passes_t* cpu = &core->fast.cpu;
+    if (cpu->persistence)
+        memset(cpu->persistence, 0, (size_t)cpu->width * (size_t)cpu->height * CRTSIM_CPU_CHANNELS);
+}
+
 void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height)
 {
     if (!pixels || width < 1 || height < 1) {
@@ -278,6 +295,8 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
 
     if (!core->straight && core->fast.cpu_passes && crtsim_fast_cpu_passes(core, pixels, w, h))
         return;
+    // The GL passes below draw the picture target themselves.
+    core->fast.picture_stale = 0;
 
     static const float full_target[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
     crtsim_core_write_quad(core, full_target);
@@ -328,6 +347,7 @@ void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     core->fast.picture_clamped = 1;
     if (!core->straight && pass->time_us == 0 && crtsim_fast_final_pass(core, pass, viewport))
         return;
+    crtsim_fast_upload_picture(core);
     crtsim_core_write_window_quad(core, pass, viewport);
 
     gl->ClearColor(crtsim_channel(pass->clear_colour, 16), crtsim_channel(pass->clear_colour, 8),

@@ -53,6 +53,8 @@ typedef struct crtsim_fast_t {
     // (crtsim_cpu_passes.h), for the software window pass.
     GLuint picture_blocks[CRTSIM_PICTURE_CHANNELS];
     int32_t blocks_width, blocks_height;
+    // The CPU's passes ran since the picture target was last uploaded.
+    int32_t picture_stale;
     // tube()'s noise at time 0 for the software window pass, over 0..1, at
     // the static textures' size.
     GLuint noise_texture;
@@ -125,6 +127,10 @@ typedef struct crtsim_final_pass_t {
 bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sources);
 // Deletes every GL object the core holds; the core's memory is the caller's.
 void crtsim_core_destroy(crtsim_core_t* core);
+
+// Every target at buffer size black again, as after a change of size: the
+// afterglow starts over.
+void crtsim_core_forget_afterglow(crtsim_core_t* core);
 
 // pixels null (or an empty size) switches the overlay off.
 void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height);

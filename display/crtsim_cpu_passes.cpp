@@ -26,10 +26,12 @@ void crtsim_cpu_passes_free(crtsim_cpu_passes_t* passes)
     free(passes->glow);
     free(passes->scratch);
     free(passes->picture);
-    free(passes->blur);
-    free(passes->row);
+    free(passes->blur_rgba);
+    free(passes->picture_rgba);
     for (uint8_t* blocks : passes->picture_blocks)
         free(blocks);
+    free(passes->row);
+    free(passes->padded);
     memset(passes, 0, sizeof(*passes));
 }
 
@@ -38,20 +40,23 @@ bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_
     crtsim_cpu_passes_free(passes);
     if (width < 1 || height < 1 || width > 16384 || height > 16384)
         return false;
-    const size_t count = (size_t)width * (size_t)height * 4;
-    passes->persistence = (uint8_t*)calloc(count, 1);
-    passes->glow = (uint8_t*)malloc(count);
-    passes->scratch = (uint8_t*)malloc(count);
-    passes->picture = (uint8_t*)malloc(count);
-    passes->blur = (uint8_t*)malloc(count);
-    passes->row = (float*)malloc(((size_t)width + 2 * CRTSIM_CPU_PAD) * 4 * sizeof(float));
+    const size_t planes = (size_t)width * (size_t)height * CRTSIM_CPU_CHANNELS;
+    const size_t rgba = (size_t)width * (size_t)height * 4;
+    passes->persistence = (uint8_t*)calloc(planes, 1);
+    passes->glow = (uint8_t*)malloc(planes);
+    passes->scratch = (uint8_t*)malloc(planes);
+    passes->picture = (uint8_t*)malloc(planes);
+    passes->blur_rgba = (uint8_t*)malloc(rgba);
+    passes->picture_rgba = (uint8_t*)malloc(rgba);
     bool blocks = true;
     for (uint8_t*& b : passes->picture_blocks) {
         b = (uint8_t*)malloc(((size_t)width + 3) * ((size_t)height + 3) * 4);
         blocks = blocks && b;
     }
-    if (!passes->persistence || !passes->glow || !passes->scratch || !passes->picture || !passes->blur ||
-        !passes->row || !blocks) {
+    passes->row = (float*)malloc(((size_t)width + 2 * CRTSIM_CPU_PAD) * sizeof(float));
+    passes->padded = (uint8_t*)malloc(2 * ((size_t)width + 4));
+    if (!passes->persistence || !passes->glow || !passes->scratch || !passes->picture || !passes->blur_rgba ||
+        !passes->picture_rgba || !blocks || !passes->row || !passes->padded) {
         fprintf(stderr, "crtsim: no memory for the %dx%d software passes\n", (int)width, (int)height);
         crtsim_cpu_passes_free(passes);
         return false;
@@ -61,92 +66,109 @@ bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_
     return true;
 }
 
-// Row y of image as floats in passes->row, with CRTSIM_CPU_PAD pixels
+// One row of a plane as floats in passes->row, with CRTSIM_CPU_PAD pixels
 // either side: the far side's pixels when the target repeats, black when it
 // has a transparent border. Returns where the row's first pixel is.
-static const float* crtsim_cpu_padded_row(crtsim_cpu_passes_t* passes, const uint8_t* image, int32_t y, bool wraps)
+static const float* crtsim_cpu_padded_row(crtsim_cpu_passes_t* passes, const uint8_t* src, bool wraps)
 {
     const int32_t w = passes->width;
-    const uint8_t* __restrict src = image + (size_t)y * w * 4;
-    float* __restrict row = passes->row + CRTSIM_CPU_PAD * 4;
-    for (int32_t i = 0; i < w * 4; ++i)
+    float* __restrict row = passes->row + CRTSIM_CPU_PAD;
+    for (int32_t i = 0; i < w; ++i)
         row[i] = (float)src[i];
     for (int32_t i = 1; i <= CRTSIM_CPU_PAD; ++i) {
-        const int32_t l = ((-i) % w + w) % w;
-        const int32_t r = (w - 1 + i) % w;
-        for (int32_t c = 0; c < 4; ++c) {
-            row[-i * 4 + c] = wraps ? (float)src[l * 4 + c] : 0.0f;
-            row[(w - 1 + i) * 4 + c] = wraps ? (float)src[r * 4 + c] : 0.0f;
-        }
+        row[-i] = wraps ? (float)src[((-i) % w + w) % w] : 0.0f;
+        row[w - 1 + i] = wraps ? (float)src[(w - 1 + i) % w] : 0.0f;
     }
     return row;
 }
 
-// Across: the wide (nine taps) or the small blur (three) of image into out.
+// Across, every row of all planes: the wide (nine taps) or the small blur
+// (three) of image into out.
 static void crtsim_cpu_blur_across(crtsim_cpu_passes_t* passes, const uint8_t* image, uint8_t* out, bool wide,
                                    bool wraps)
 {
-    const int32_t n = passes->width * 4;
-    for (int32_t y = 0; y < passes->height; ++y) {
-        const float* __restrict c = crtsim_cpu_padded_row(passes, image, y, wraps);
-        uint8_t* __restrict o = out + (size_t)y * n;
+    const int32_t w = passes->width;
+    for (int32_t y = 0; y < passes->height * CRTSIM_CPU_CHANNELS; ++y) {
+        const float* __restrict c = crtsim_cpu_padded_row(passes, image + (size_t)y * w, wraps);
+        uint8_t* __restrict o = out + (size_t)y * w;
         if (wide) {
             const float k0 = crtsim_wide_taps[0], k1 = crtsim_wide_taps[1], k2 = crtsim_wide_taps[2];
             const float k3 = crtsim_wide_taps[3], k4 = crtsim_wide_taps[4];
-            for (int32_t i = 0; i < n; ++i)
-                o[i] = crtsim_cpu_store(k0 * c[i] + k1 * (c[i - 4] + c[i + 4]) + k2 * (c[i - 8] + c[i + 8]) +
-                                        k3 * (c[i - 12] + c[i + 12]) + k4 * (c[i - 16] + c[i + 16]));
+            for (int32_t i = 0; i < w; ++i)
+                o[i] = crtsim_cpu_store(k0 * c[i] + k1 * (c[i - 1] + c[i + 1]) + k2 * (c[i - 2] + c[i + 2]) +
+                                        k3 * (c[i - 3] + c[i + 3]) + k4 * (c[i - 4] + c[i + 4]));
         } else {
             const float k0 = crtsim_soft_taps[0], k1 = crtsim_soft_taps[1];
-            for (int32_t i = 0; i < n; ++i)
-                o[i] = crtsim_cpu_store(k0 * c[i] + k1 * (c[i - 4] + c[i + 4]));
+            for (int32_t i = 0; i < w; ++i)
+                o[i] = crtsim_cpu_store(k0 * c[i] + k1 * (c[i - 1] + c[i + 1]));
         }
     }
 }
 
-// Down, always repeating at top and bottom as the scratch target does: row y
-// of the result from rows y - 4 .. y + 4.
+// Down, each plane, always repeating at top and bottom as the scratch
+// target does: row y of the result from rows y - 4 .. y + 4.
 static void crtsim_cpu_blur_down(const crtsim_cpu_passes_t* passes, const uint8_t* image, uint8_t* out, bool wide)
 {
-    const int32_t n = passes->width * 4;
+    const int32_t w = passes->width;
     const int32_t h = passes->height;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* r[2 * CRTSIM_CPU_PAD + 1];
-        for (int32_t k = -CRTSIM_CPU_PAD; k <= CRTSIM_CPU_PAD; ++k)
-            r[k + CRTSIM_CPU_PAD] = image + (size_t)(((y + k) % h + h) % h) * n;
-        uint8_t* __restrict o = out + (size_t)y * n;
-        const uint8_t* __restrict r0 = r[0];
-        const uint8_t* __restrict r1 = r[1];
-        const uint8_t* __restrict r2 = r[2];
-        const uint8_t* __restrict r3 = r[3];
-        const uint8_t* __restrict r4 = r[4];
-        const uint8_t* __restrict r5 = r[5];
-        const uint8_t* __restrict r6 = r[6];
-        const uint8_t* __restrict r7 = r[7];
-        const uint8_t* __restrict r8 = r[8];
-        if (wide) {
-            const float k0 = crtsim_wide_taps[0], k1 = crtsim_wide_taps[1], k2 = crtsim_wide_taps[2];
-            const float k3 = crtsim_wide_taps[3], k4 = crtsim_wide_taps[4];
-            for (int32_t i = 0; i < n; ++i)
-                o[i] = crtsim_cpu_store(k0 * (float)r4[i] + k1 * ((float)r3[i] + (float)r5[i]) +
-                                        k2 * ((float)r2[i] + (float)r6[i]) + k3 * ((float)r1[i] + (float)r7[i]) +
-                                        k4 * ((float)r0[i] + (float)r8[i]));
-        } else {
-            const float k0 = crtsim_soft_taps[0], k1 = crtsim_soft_taps[1];
-            for (int32_t i = 0; i < n; ++i)
-                o[i] = crtsim_cpu_store(k0 * (float)r4[i] + k1 * ((float)r3[i] + (float)r5[i]));
+    for (int32_t p = 0; p < CRTSIM_CPU_CHANNELS; ++p) {
+        const uint8_t* plane = image + (size_t)p * w * h;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* r[2 * CRTSIM_CPU_PAD + 1];
+            for (int32_t k = -CRTSIM_CPU_PAD; k <= CRTSIM_CPU_PAD; ++k)
+                r[k + CRTSIM_CPU_PAD] = plane + (size_t)(((y + k) % h + h) % h) * w;
+            uint8_t* __restrict o = out + ((size_t)p * h + y) * w;
+            const uint8_t* __restrict r0 = r[0];
+            const uint8_t* __restrict r1 = r[1];
+            const uint8_t* __restrict r2 = r[2];
+            const uint8_t* __restrict r3 = r[3];
+            const uint8_t* __restrict r4 = r[4];
+            const uint8_t* __restrict r5 = r[5];
+            const uint8_t* __restrict r6 = r[6];
+            const uint8_t* __restrict r7 = r[7];
+            const uint8_t* __restrict r8 = r[8];
+            if (wide) {
+                const float k0 = crtsim_wide_taps[0], k1 = crtsim_wide_taps[1], k2 = crtsim_wide_taps[2];
+                const float k3 = crtsim_wide_taps[3], k4 = crtsim_wide_taps[4];
+                for (int32_t i = 0; i < w; ++i)
+                    o[i] = crtsim_cpu_store(k0 * (float)r4[i] + k1 * ((float)r3[i] + (float)r5[i]) +
+                                            k2 * ((float)r2[i] + (float)r6[i]) + k3 * ((float)r1[i] + (float)r7[i]) +
+                                            k4 * ((float)r0[i] + (float)r8[i]));
+            } else {
+                const float k0 = crtsim_soft_taps[0], k1 = crtsim_soft_taps[1];
+                for (int32_t i = 0; i < w; ++i)
+                    o[i] = crtsim_cpu_store(k0 * (float)r4[i] + k1 * ((float)r3[i] + (float)r5[i]));
+            }
         }
     }
 }
 
-// out = the larger of the source and keep times old, as stored.
-static void crtsim_cpu_keep_brighter(const uint8_t* __restrict source, const uint8_t* __restrict old,
-                                     uint8_t* __restrict out, size_t count, float keep)
+// out = the larger of the source (RGBA) and keep times old, as stored.
+static void crtsim_cpu_keep_brighter(const crtsim_cpu_passes_t* passes, const uint8_t* __restrict source,
+                                     const uint8_t* __restrict old, uint8_t* __restrict out, float keep)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const float s = (float)source[i];
-        const float kept = (float)old[i] * keep;
-        out[i] = crtsim_cpu_store(s > kept ? s : kept);
+    const size_t n = (size_t)passes->width * (size_t)passes->height;
+    for (int32_t p = 0; p < CRTSIM_CPU_CHANNELS; ++p) {
+        const uint8_t* __restrict o = old + (size_t)p * n;
+        uint8_t* __restrict d = out + (size_t)p * n;
+        for (size_t i = 0; i < n; ++i) {
+            const float s = (float)source[i * 4 + p];
+            const float kept = (float)o[i] * keep;
+            d[i] = crtsim_cpu_store(s > kept ? s : kept);
+        }
+    }
+}
+
+// Three planes as RGBA bytes, opaque.
+static void crtsim_cpu_interleave(const crtsim_cpu_passes_t* passes, const uint8_t* __restrict planes,
+                                  uint8_t* __restrict rgba)
+{
+    const size_t n = (size_t)passes->width * (size_t)passes->height;
+    for (size_t i = 0; i < n; ++i) {
+        rgba[i * 4 + 0] = planes[i];
+        rgba[i * 4 + 1] = planes[n + i];
+        rgba[i * 4 + 2] = planes[2 * n + i];
+        rgba[i * 4 + 3] = 255;
     }
 }
 
@@ -156,21 +178,26 @@ static void crtsim_cpu_pack_blocks(crtsim_cpu_passes_t* passes)
     const int32_t w = passes->width;
     const int32_t h = passes->height;
     const int32_t bw = w + 3;
-    for (int32_t by = 0; by < h + 3; ++by) {
-        // Rows j and j + 1 of the picture, null outside it.
-        const int32_t j = by - 2;
-        const uint8_t* lo = j >= 0 && j < h ? passes->picture + (size_t)j * w * 4 : nullptr;
-        const uint8_t* hi = j + 1 >= 0 && j + 1 < h ? passes->picture + (size_t)(j + 1) * w * 4 : nullptr;
-        for (int32_t c = 0; c < 3; ++c) {
-            uint8_t* out = passes->picture_blocks[c] + (size_t)by * bw * 4;
+    // Rows j and j + 1 of a plane with two black pixels either side: block
+    // bx takes pixels bx and bx + 1 of each.
+    uint8_t* __restrict lo = passes->padded;
+    uint8_t* __restrict hi = passes->padded + w + 4;
+    for (int32_t c = 0; c < CRTSIM_CPU_CHANNELS; ++c) {
+        const uint8_t* plane = passes->picture + (size_t)c * w * h;
+        for (int32_t by = 0; by < h + 3; ++by) {
+            const int32_t j = by - 2;
+            memset(lo, 0, (size_t)w + 4);
+            memset(hi, 0, (size_t)w + 4);
+            if (j >= 0 && j < h)
+                memcpy(lo + 2, plane + (size_t)j * w, (size_t)w);
+            if (j + 1 >= 0 && j + 1 < h)
+                memcpy(hi + 2, plane + (size_t)(j + 1) * w, (size_t)w);
+            uint8_t* __restrict out = passes->picture_blocks[c] + (size_t)by * bw * 4;
             for (int32_t bx = 0; bx < bw; ++bx) {
-                const int32_t i = bx - 2;
-                const bool left = i >= 0 && i < w;
-                const bool right = i + 1 >= 0 && i + 1 < w;
-                out[bx * 4 + 0] = lo && left ? lo[i * 4 + c] : 0;
-                out[bx * 4 + 1] = lo && right ? lo[(i + 1) * 4 + c] : 0;
-                out[bx * 4 + 2] = hi && left ? hi[i * 4 + c] : 0;
-                out[bx * 4 + 3] = hi && right ? hi[(i + 1) * 4 + c] : 0;
+                out[bx * 4 + 0] = lo[bx];
+                out[bx * 4 + 1] = lo[bx + 1];
+                out[bx * 4 + 2] = hi[bx];
+                out[bx * 4 + 3] = hi[bx + 1];
             }
         }
     }
@@ -179,19 +206,27 @@ static void crtsim_cpu_pack_blocks(crtsim_cpu_passes_t* passes)
 void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, crtsim_cpu_keep_t keep,
                            bool picture_wraps)
 {
-    const size_t count = (size_t)passes->width * (size_t)passes->height * 4;
     // Afterglow: the old persistence blurred (into glow for the moment),
     // kept where brighter than the new picture; then the glow, which keeps
     // less of it.
     crtsim_cpu_blur_across(passes, passes->persistence, passes->scratch, true, true);
     crtsim_cpu_blur_down(passes, passes->scratch, passes->glow, true);
-    crtsim_cpu_keep_brighter(source, passes->glow, passes->persistence, count, keep.persistence);
-    crtsim_cpu_keep_brighter(source, passes->persistence, passes->glow, count, keep.glow);
+    crtsim_cpu_keep_brighter(passes, source, passes->glow, passes->persistence, keep.persistence);
+    crtsim_cpu_keep_brighter(passes, source, passes->persistence, passes->glow, keep.glow);
     // The small blur of the glow is the picture; the wide blur of that
     // feeds the ghosts.
     crtsim_cpu_blur_across(passes, passes->glow, passes->scratch, false, picture_wraps);
     crtsim_cpu_blur_down(passes, passes->scratch, passes->picture, false);
     crtsim_cpu_blur_across(passes, passes->picture, passes->scratch, true, picture_wraps);
-    crtsim_cpu_blur_down(passes, passes->scratch, passes->blur, true);
+    // The glow is done with: its planes take the wide blur on its way
+    // to RGBA.
+    crtsim_cpu_blur_down(passes, passes->scratch, passes->glow, true);
+    crtsim_cpu_interleave(passes, passes->glow, passes->blur_rgba);
     crtsim_cpu_pack_blocks(passes);
+}
+
+const uint8_t* crtsim_cpu_passes_picture_rgba(crtsim_cpu_passes_t* passes)
+{
+    crtsim_cpu_interleave(passes, passes->picture, passes->picture_rgba);
+    return passes->picture_rgba;
 }

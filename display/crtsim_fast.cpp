@@ -89,6 +89,7 @@ void crtsim_fast_destroy(crtsim_core_t* core)
     crtsim_gl_t* gl = &core->gl;
     crtsim_cpu_passes_free(&fast->cpu);
     fast->cpu_passes = 0;
+    fast->picture_stale = 0;
     for (GLuint& t : fast->static_textures)
         if (t) {
             gl->DeleteTextures(1, &t);
@@ -186,11 +187,11 @@ bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, 
         return false;
     }
     crtsim_cpu_passes_run(&fast->cpu, (const uint8_t*)pixels, core->keep, !fast->picture_clamped);
+    // The picture texture waits for a window pass that reads it whole.
+    fast->picture_stale = 1;
     gl->ActiveTexture(GL_TEXTURE0);
-    gl->BindTexture(GL_TEXTURE_2D, core->picture_texture);
-    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.picture);
     gl->BindTexture(GL_TEXTURE_2D, core->blur_texture);
-    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.blur);
+    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.blur_rgba);
     const bool resized = w != fast->blocks_width || h != fast->blocks_height;
     for (int c = 0; c < CRTSIM_PICTURE_CHANNELS; ++c) {
         gl->BindTexture(GL_TEXTURE_2D, fast->picture_blocks[c]);
@@ -210,6 +211,19 @@ bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, 
     fast->blocks_height = h;
     gl->BindTexture(GL_TEXTURE_2D, 0);
     return true;
+}
+
+void crtsim_fast_upload_picture(crtsim_core_t* core)
+{
+    crtsim_fast_t* fast = &core->fast;
+    if (!fast->picture_stale)
+        return;
+    fast->picture_stale = 0;
+    core->gl.ActiveTexture(GL_TEXTURE0);
+    core->gl.BindTexture(GL_TEXTURE_2D, core->picture_texture);
+    core->gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fast->cpu.width, fast->cpu.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                           crtsim_cpu_passes_picture_rgba(&fast->cpu));
+    core->gl.BindTexture(GL_TEXTURE_2D, 0);
 }
 
 // (Re)allocates the static textures at the viewport's size; false when the
@@ -328,7 +342,9 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     gl->UseProgram(software ? fast->software_crt_program : fast->crt_program);
     gl->Uniform1i(u->backbuffer, 0);
     gl->Uniform1i(u->blurbuffer, 1);
-    if (software) {
+    if (!software)
+        crtsim_fast_upload_picture(core);
+    else {
         for (int c = 0; c < CRTSIM_PICTURE_CHANNELS; ++c) {
             gl->Uniform1i(u->picture_channel[c], CRTSIM_BLOCKS_UNIT + c);
             gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_BLOCKS_UNIT + c);

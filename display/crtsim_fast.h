@@ -19,6 +19,9 @@ void crtsim_fast_destroy(crtsim_core_t* core);
 // (having drawn nothing) when the CPU's buffers cannot be had: the GL passes
 // take over from then on.
 bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height);
+// Brings the picture target up to date after the CPU's passes, for a window
+// pass that reads it whole (they leave it to be asked for).
+void crtsim_fast_upload_picture(crtsim_core_t* core);
 // The passes at buffer size, with the viewport and the full-target quad
 // already set and the pixel buffer uploaded.
 void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t width, int32_t height);

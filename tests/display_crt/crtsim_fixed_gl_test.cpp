@@ -155,8 +155,8 @@ TEST_F(CrtsimFixedGl, AfterglowKeeps92Percent)
     for (int frame = 0; frame < 3; ++frame) {
         render(black, w, h);
         persistence *= 0.92;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = crt_test_target_pixel(&crt->core, true, w / 2, h / 2);
+        gl_test_rgb_t pic = crt_test_target_pixel(&crt->core, false, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
     }

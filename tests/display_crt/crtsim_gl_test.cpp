@@ -197,8 +197,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     auto white = crt_test_flat(w, h, 255, 255, 255);
     auto black = crt_test_flat(w, h, 0, 0, 0);
     render(white, w, h);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2).r, 255);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2).r, 255);
+    EXPECT_EQ(crt_test_target_pixel(&crt->core, true, w / 2, h / 2).r, 255);
+    EXPECT_EQ(crt_test_target_pixel(&crt->core, false, w / 2, h / 2).r, 255);
 
     double persistence = 255.0;
     int last_window = 256;
@@ -206,8 +206,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     for (int frame = 0; frame < 4; ++frame) {
         render(black, w, h);
         persistence *= 0.96;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = crt_test_target_pixel(&crt->core, true, w / 2, h / 2);
+        gl_test_rgb_t pic = crt_test_target_pixel(&crt->core, false, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
         // The window shows what the afterglow left in the picture target.
@@ -246,7 +246,7 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
     api->BindTexture(GL_TEXTURE_2D, 0);
     // Nothing of the white frames survives the new targets.
     for (int x : {0, 16, 31})
-        EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, x, 8), 0x000000));
+        EXPECT_TRUE(crt_test_is(crt_test_target_pixel(&crt->core, true, x, 8), 0x000000));
 }
 
 // The quick path draws the picture of the straightforward passes: test
