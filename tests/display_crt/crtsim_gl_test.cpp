@@ -255,13 +255,8 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
 // again for each).
 TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
 {
-    crtsim_t* straight = crtsim_create();
-    ASSERT_NE(straight, nullptr);
-    straight->core.straight = 1;
     std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
     crtsim_decode_frame_image(frame.data());
-    crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
-    crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
 
     const std::vector<crt_compare_frame_t> cards = crt_compare_cards(420, 300, 2);
     std::vector<crt_compare_frame_t> menu;
@@ -269,22 +264,41 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
         ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 2)) << shot;
     const std::vector<crt_compare_frame_t> more = crt_compare_cards(420, 283, 1);
 
-    auto render = [&](bool quick, const crt_compare_frame_t& f) {
-        crtsim_render(quick ? crt : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
-    };
+    // Both quick ways, each against a straight emulator of its own that has
+    // seen the same frames: buffer passes on the CPU (software renderers)
+    // and in GL (the rest), the latter on fewer runs.
     struct compare_case_t {
         int vw, vh;
         const std::vector<crt_compare_frame_t>* run;
         const char* what;
+        bool gl_passes_too;
     } cases[] = {
-        {640, 480, &cards, "test cards at 640x480"},
-        {640, 480, &menu, "menu screens at 640x480"},
-        {1024, 768, &menu, "menu screens at 1024x768"},
-        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)"},
+        {640, 480, &cards, "test cards at 640x480", true},
+        {640, 480, &menu, "menu screens at 640x480", true},
+        {1024, 768, &menu, "menu screens at 1024x768", false},
+        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)", false},
     };
-    for (const compare_case_t& c : cases)
-        EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), c.what));
-    crtsim_destroy(straight);
+    for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
+        crtsim_t* quick = crtsim_create();
+        crtsim_t* straight = crtsim_create();
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(straight, nullptr);
+        quick->core.fast.cpu_passes = cpu_passes;
+        straight->core.straight = 1;
+        crtsim_set_frame_image(quick, frame.data(), 1024, 1024);
+        crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
+        auto render = [&](bool fast, const crt_compare_frame_t& f) {
+            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
+        };
+        for (const compare_case_t& c : cases) {
+            if (!cpu_passes && !c.gl_passes_too)
+                continue;
+            const std::string what = std::string(c.what) + (cpu_passes ? ", CPU passes" : ", GL passes");
+            EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), what.c_str()));
+        }
+        crtsim_destroy(quick);
+        crtsim_destroy(straight);
+    }
 }
 
 } // namespace
