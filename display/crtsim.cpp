@@ -96,6 +96,13 @@ static const char crtsim_noise_source[] =
     "    gl_FragColor = vec4(" CRTSIM_GLSL_NOISE ", 1.0);\n"
     "}\n";
 
+// The window pass where the frame covers the tube whole: its colour alone,
+// as the window pass works it out there.
+static const char crtsim_frame_only_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_GLSL_FRAME_ONLY
+    "void main() {\n"
+    "    gl_FragColor = vec4(texture2D(static2, gl_FragCoord.xy / static_size).rgb, 1.0) * vec4(modulate, 1.0);\n"
+    "}\n";
+
 // The window pass after the CPU's buffer passes.
 static const char crtsim_software_crt_source[] =
     CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS
@@ -133,6 +140,7 @@ static const crtsim_program_sources_t crtsim_sources = {
         CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
         crtsim_software_crt_source,
         crtsim_noise_source,
+        crtsim_frame_only_source,
     },
     {0.96f, 0.32f},
 };

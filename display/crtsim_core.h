@@ -58,6 +58,13 @@ typedef struct crtsim_fast_t {
     // tube()'s noise at time 0 for the software window pass, over 0..1, at
     // the static textures' size.
     GLuint noise_texture;
+    // The tube rectangle cut into tiles (crtsim_fast.cpp): first those where
+    // the picture shows, then those the frame covers whole, which the frame
+    // program draws from the static textures alone. Two triangles a tile.
+    GLuint tile_buffer;
+    GLuint frame_program;
+    crtsim_uniforms_t frame_uniforms;
+    int32_t picture_tiles, frame_tiles;
     // The window pass has set the transparent border on the picture target.
     int32_t picture_clamped;
 } crtsim_fast_t;
@@ -95,7 +102,7 @@ typedef struct crtsim_core_t {
     crtsim_fast_t fast;
 } crtsim_core_t;
 
-enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 5 };
+enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 6 };
 
 // Sources of the five programs, in creation order: crt, blur, persist, glow,
 // copy; and the name of the blur program's sampler.
@@ -105,7 +112,7 @@ typedef struct crtsim_program_sources_t {
     const char* blur_sampler;
     // The quick path's programs: static, crt over the static textures, the
     // small blur as three texels, the window pass after the CPU's buffer
-    // passes and the noise it reads.
+    // passes, the noise it reads, and the frame alone.
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
     // The persist and glow programs' factors, for the CPU's passes.
     crtsim_cpu_keep_t keep;

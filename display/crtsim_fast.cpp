@@ -1,5 +1,7 @@
 #include "display/crtsim_fast.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 // Units of the window pass beyond the core's first three.
@@ -54,7 +56,8 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
 {
     crtsim_fast_t* fast = &core->fast;
     GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
-                                                   &fast->software_crt_program, &fast->noise_program};
+                                                   &fast->software_crt_program, &fast->noise_program,
+                                                   &fast->frame_program};
     for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
         *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
         if (!*programs[i]) {
@@ -69,6 +72,7 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     fast->soft_blur_uniforms = crtsim_fast_uniforms(core, fast->soft_blur_program, sources->blur_sampler);
     fast->software_crt_uniforms = crtsim_fast_uniforms(core, fast->software_crt_program, sources->blur_sampler);
     fast->noise_uniforms = crtsim_fast_uniforms(core, fast->noise_program, sources->blur_sampler);
+    fast->frame_uniforms = crtsim_fast_uniforms(core, fast->frame_program, sources->blur_sampler);
     fast->blur_uniforms = crtsim_fast_uniforms(core, core->blur_program, sources->blur_sampler);
     fast->persist_uniforms = crtsim_fast_uniforms(core, core->persist_program, sources->blur_sampler);
     fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
@@ -77,10 +81,12 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     core->gl.GenTextures(CRTSIM_STATIC_TEXTURE_COUNT, fast->static_textures);
     core->gl.GenTextures(CRTSIM_PICTURE_CHANNELS, fast->picture_blocks);
     core->gl.GenTextures(1, &fast->noise_texture);
+    core->gl.GenBuffers(1, &fast->tile_buffer);
     core->gl.GenFramebuffers(1, &fast->static_framebuffer);
     core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return fast->static_textures[CRTSIM_STATIC_TEXTURE_COUNT - 1] &&
-           fast->picture_blocks[CRTSIM_PICTURE_CHANNELS - 1] && fast->noise_texture && fast->static_framebuffer;
+           fast->picture_blocks[CRTSIM_PICTURE_CHANNELS - 1] && fast->noise_texture && fast->tile_buffer &&
+           fast->static_framebuffer;
 }
 
 void crtsim_fast_destroy(crtsim_core_t* core)
@@ -105,12 +111,18 @@ void crtsim_fast_destroy(crtsim_core_t* core)
         gl->DeleteTextures(1, &fast->noise_texture);
         fast->noise_texture = 0;
     }
+    if (fast->tile_buffer) {
+        gl->DeleteBuffers(1, &fast->tile_buffer);
+        fast->tile_buffer = 0;
+    }
+    fast->picture_tiles = fast->frame_tiles = 0;
     if (fast->static_framebuffer) {
         gl->DeleteFramebuffers(1, &fast->static_framebuffer);
         fast->static_framebuffer = 0;
     }
     GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
-                                                   &fast->software_crt_program, &fast->noise_program};
+                                                   &fast->software_crt_program, &fast->noise_program,
+                                                   &fast->frame_program};
     for (GLuint* p : programs)
         if (*p) {
             gl->DeleteProgram(*p);
@@ -273,6 +285,99 @@ static bool crtsim_fast_static_matches(const crtsim_core_t* core, const crtsim_f
            fast->static_use_frame == core->use_frame && fast->static_frame_serial == core->frame_serial;
 }
 
+enum { CRTSIM_TILE = 32 };
+
+// One tile's two triangles: window pixels x0..x1, y0..y1 inside rect, with
+// the tube coordinates the window quad has there.
+static float* crtsim_fast_tile(float* v, const crtsim_rect_t* rect, float vw, float vh, float x0, float y0, float x1,
+                               float y1)
+{
+    const float xs[2] = {x0, x1}, ys[2] = {y0, y1};
+    static const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const int* c : corners) {
+        const float x = xs[c[0]], y = ys[c[1]];
+        *v++ = x / vw * 2.0f - 1.0f;
+        *v++ = y / vh * 2.0f - 1.0f;
+        *v++ = (x - rect->x0) / (rect->x1 - rect->x0);
+        *v++ = (y - rect->y0) / (rect->y1 - rect->y0);
+    }
+    return v;
+}
+
+// Sorts the tube rectangle's tiles by what the static textures say of
+// them: the picture shows somewhere in the tile (its weight is above 0),
+// or the frame covers it whole. Leaves no tiles (the one window quad is
+// drawn then) when memory runs out.
+static void crtsim_fast_build_tiles(crtsim_core_t* core, const crtsim_final_pass_t* pass, int32_t vw, int32_t vh)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    fast->picture_tiles = fast->frame_tiles = 0;
+    const crtsim_rect_t* r = &pass->rect;
+    const int32_t px0 = r->x0 > 0.0f ? (int32_t)r->x0 : 0;
+    const int32_t py0 = r->y0 > 0.0f ? (int32_t)r->y0 : 0;
+    const int32_t px1 = r->x1 < (float)vw ? (int32_t)r->x1 + 1 : vw;
+    const int32_t py1 = r->y1 < (float)vh ? (int32_t)r->y1 + 1 : vh;
+    if (px1 <= px0 || py1 <= py0)
+        return;
+    const int32_t columns = (px1 - px0 + CRTSIM_TILE - 1) / CRTSIM_TILE;
+    const int32_t rows = (py1 - py0 + CRTSIM_TILE - 1) / CRTSIM_TILE;
+    const size_t tile_floats = 6 * 4;
+    float* strip = (float*)malloc((size_t)(px1 - px0) * CRTSIM_TILE * 4 * sizeof(float));
+    float* vertices = (float*)malloc((size_t)columns * rows * tile_floats * sizeof(float));
+    uint8_t* shows = (uint8_t*)malloc((size_t)columns * rows);
+    if (!strip || !vertices || !shows) {
+        fprintf(stderr, "crtsim: no memory for the window tiles, drawing the whole tube\n");
+        free(strip);
+        free(vertices);
+        free(shows);
+        return;
+    }
+    gl->BindFramebuffer(GL_FRAMEBUFFER, fast->static_framebuffer);
+    gl->ReadBuffer(GL_COLOR_ATTACHMENT0 + 2);
+    for (int32_t ty = 0; ty < rows; ++ty) {
+        const int32_t y = py0 + ty * CRTSIM_TILE;
+        const int32_t h = py1 - y < CRTSIM_TILE ? py1 - y : CRTSIM_TILE;
+        gl->ReadPixels(px0, y, px1 - px0, h, GL_RGBA, GL_FLOAT, strip);
+        for (int32_t tx = 0; tx < columns; ++tx) {
+            bool any = false;
+            for (int32_t j = 0; j < h && !any; ++j)
+                for (int32_t i = tx * CRTSIM_TILE; i < (tx + 1) * CRTSIM_TILE && i < px1 - px0 && !any; ++i)
+                    any = strip[((size_t)j * (px1 - px0) + i) * 4 + 3] > 0.0f;
+            shows[ty * columns + tx] = any;
+        }
+    }
+    gl->ReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // Picture tiles from the front of the buffer, frame tiles from the back.
+    float* front = vertices;
+    float* back = vertices + (size_t)columns * rows * tile_floats;
+    for (int32_t ty = 0; ty < rows; ++ty)
+        for (int32_t tx = 0; tx < columns; ++tx) {
+            // Inner edges on whole pixels, outer edges where the window
+            // quad has them, so the tiles cover the quad's very pixels.
+            const float x0 = tx == 0 ? r->x0 : (float)(px0 + tx * CRTSIM_TILE);
+            const float y0 = ty == 0 ? r->y0 : (float)(py0 + ty * CRTSIM_TILE);
+            const float x1 = tx == columns - 1 ? r->x1 : (float)(px0 + (tx + 1) * CRTSIM_TILE);
+            const float y1 = ty == rows - 1 ? r->y1 : (float)(py0 + (ty + 1) * CRTSIM_TILE);
+            if (shows[ty * columns + tx]) {
+                front = crtsim_fast_tile(front, r, (float)vw, (float)vh, x0, y0, x1, y1);
+                fast->picture_tiles++;
+            } else {
+                back -= tile_floats;
+                crtsim_fast_tile(back, r, (float)vw, (float)vh, x0, y0, x1, y1);
+                fast->frame_tiles++;
+            }
+        }
+    gl->BindBuffer(GL_ARRAY_BUFFER, fast->tile_buffer);
+    gl->BufferData(GL_ARRAY_BUFFER, (GLsizeiptr)((size_t)columns * rows * tile_floats * sizeof(float)), vertices,
+                   GL_STATIC_DRAW);
+    free(strip);
+    free(vertices);
+    free(shows);
+}
+
 // Draws the static textures over the tube rectangle (the quad is written).
 static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass_t* pass)
 {
@@ -300,6 +405,7 @@ static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass
         gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
         gl->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, fast->static_width, fast->static_height);
         gl->ActiveTexture(GL_TEXTURE0);
+        crtsim_fast_build_tiles(core, pass, fast->static_width, fast->static_height);
     }
 
     fast->static_valid = 1;
@@ -313,6 +419,29 @@ static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass
 static float crtsim_fast_channel(uint32_t colour, int shift)
 {
     return (float)((colour >> shift) & 0xFFu) / 255.0f;
+}
+
+// The software window pass over its picture tiles, then the frame
+// program over the tiles the frame covers whole; attribute 0 goes back to
+// the core's quad.
+static void crtsim_fast_draw_tiles(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    gl->BindBuffer(GL_ARRAY_BUFFER, fast->tile_buffer);
+    gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    gl->DrawArrays(GL_TRIANGLES, 0, fast->picture_tiles * 6);
+    if (fast->frame_tiles > 0) {
+        const crtsim_uniforms_t* u = &fast->frame_uniforms;
+        gl->UseProgram(fast->frame_program);
+        gl->Uniform1i(u->static_texture[2], CRTSIM_STATIC_UNIT + 2);
+        gl->Uniform2f(u->static_size, (float)viewport[2], (float)viewport[3]);
+        gl->Uniform3f(u->modulate, crtsim_fast_channel(pass->modulate, 16), crtsim_fast_channel(pass->modulate, 8),
+                      crtsim_fast_channel(pass->modulate, 0));
+        gl->DrawArrays(GL_TRIANGLES, fast->picture_tiles * 6, fast->frame_tiles * 6);
+    }
+    gl->BindBuffer(GL_ARRAY_BUFFER, core->vertex_buffer);
+    gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
 }
 
 bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
@@ -369,7 +498,10 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     crtsim_core_clamp_to_border(core);
     crtsim_core_bind(core, GL_TEXTURE0, core->picture_texture, GL_LINEAR);
     crtsim_core_clamp_to_border(core);
-    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    if (software && fast->picture_tiles + fast->frame_tiles > 0)
+        crtsim_fast_draw_tiles(core, pass, viewport);
+    else
+        gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
     gl->BindTexture(GL_TEXTURE_2D, 0);
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;

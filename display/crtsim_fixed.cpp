@@ -113,6 +113,14 @@ static const char crtsim_fixed_noise_source[] =
     "    color = vec4(" CRTSIM_GLSL_NOISE ", 1.0);\n"
     "}\n";
 
+// The window pass where the frame covers the tube whole: its colour alone,
+// as the window pass works it out there.
+static const char crtsim_fixed_frame_only_source[] =
+    CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_GLSL_FRAME_ONLY
+    "void main() {\n"
+    "    color = vec4(texture(static2, gl_FragCoord.xy / static_size).rgb, 1.0);\n"
+    "}\n";
+
 // The window pass after the CPU's buffer passes.
 static const char crtsim_fixed_software_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
     CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS CRTSIM_GLSL_SOFTWARE_INPUTS
@@ -151,6 +159,7 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
         crtsim_fixed_software_crt_source,
         crtsim_fixed_noise_source,
+        crtsim_fixed_frame_only_source,
     },
     {0.92f, 0.32f},
 };

@@ -290,6 +290,11 @@
     "}\n"                                                                                                              \
     "\n"
 
+// The frame program's inputs: the static texture with the frame's colour.
+#define CRTSIM_GLSL_FRAME_ONLY                                                                                         \
+    "uniform sampler2D static2;\n"                                                                                     \
+    "uniform vec2 static_size;\n"
+
 // The small blur (scale 0.17) reaches less than a texel either side, so its
 // nine linear taps are three texels with these weights (blur = one texel).
 #define CRTSIM_GLSL_SOFT_BLUR                                                                                          \
