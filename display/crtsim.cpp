@@ -104,16 +104,14 @@ static const char crtsim_frame_only_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_
     "}\n";
 
 // The window pass after the CPU's buffer passes.
-static const char crtsim_software_crt_source[] =
-    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS
-        CRTSIM_GLSL_SOFTWARE_INPUTS
+static const char crtsim_software_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS
+    CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS CRTSIM_GLSL_SOFTWARE_INPUTS
     "vec2 picture_spot(vec2 tc) {\n"
     "    return vec2(tc.x, 1.0 - tc.y);\n"
     "}\n"
     "vec3 light(vec3 s) {\n"
     "    return gamma22(s) * 1.25;\n"
-    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS
-    "void main() {\n"
+    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS "void main() {\n"
     "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
     "    vec2 spot = gl_FragCoord.xy / static_size;\n"
     "    vec4 s0 = texture2D(static0, spot);\n"

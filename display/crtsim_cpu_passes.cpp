@@ -5,8 +5,7 @@
 #include <string.h>
 
 // The nine-tap Gaussian of the blur program, centre first.
-static const float crtsim_wide_taps[5] = {0.2270270270f, 0.1945945946f, 0.1216216216f, 0.0540540541f,
-                                          0.0162162162f};
+static const float crtsim_wide_taps[5] = {0.2270270270f, 0.1945945946f, 0.1216216216f, 0.0540540541f, 0.0162162162f};
 // The small blur as three texels (see CRTSIM_GLSL_SOFT_BLUR).
 static const float crtsim_soft_taps[2] = {0.7739459459f, 0.1130270270f};
 

@@ -55,9 +55,9 @@ static bool crtsim_fast_software_renderer(crtsim_core_t* core)
 bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sources)
 {
     crtsim_fast_t* fast = &core->fast;
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
-                                                   &fast->software_crt_program, &fast->noise_program,
-                                                   &fast->frame_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program,    &fast->crt_program,
+                                                   &fast->soft_blur_program, &fast->software_crt_program,
+                                                   &fast->noise_program,     &fast->frame_program};
     for (int i = 0; i < CRTSIM_FAST_PROGRAM_COUNT; ++i) {
         *programs[i] = crtsim_core_build_program(core, sources->vertex, sources->fast_fragment[i]);
         if (!*programs[i]) {
@@ -120,9 +120,9 @@ void crtsim_fast_destroy(crtsim_core_t* core)
         gl->DeleteFramebuffers(1, &fast->static_framebuffer);
         fast->static_framebuffer = 0;
     }
-    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program, &fast->crt_program, &fast->soft_blur_program,
-                                                   &fast->software_crt_program, &fast->noise_program,
-                                                   &fast->frame_program};
+    GLuint* programs[CRTSIM_FAST_PROGRAM_COUNT] = {&fast->static_program,    &fast->crt_program,
+                                                   &fast->soft_blur_program, &fast->software_crt_program,
+                                                   &fast->noise_program,     &fast->frame_program};
     for (GLuint* p : programs)
         if (*p) {
             gl->DeleteProgram(*p);
@@ -465,8 +465,8 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
     gl->Clear(GL_COLOR_BUFFER_BIT);
 
     // After the CPU's passes the picture comes as its channels' blocks.
-    const bool software = fast->cpu_passes && fast->blocks_width == core->target_width &&
-                          fast->blocks_height == core->target_height;
+    const bool software =
+        fast->cpu_passes && fast->blocks_width == core->target_width && fast->blocks_height == core->target_height;
     const crtsim_uniforms_t* u = software ? &fast->software_crt_uniforms : &fast->crt_uniforms;
     gl->UseProgram(software ? fast->software_crt_program : fast->crt_program);
     gl->Uniform1i(u->backbuffer, 0);

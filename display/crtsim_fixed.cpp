@@ -131,14 +131,14 @@ static const char crtsim_fixed_software_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEA
     "}\n"
     "vec3 light(vec3 s) {\n"
     "    return gamma22(s * modulate) * 1.25;\n"
-    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS
-    "void main() {\n"
+    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS "void main() {\n"
     "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
     "    vec2 scuv = curved_uv * 0.96 + vec2(0.023, 0.019);\n"
     "    vec2 spot = gl_FragCoord.xy / static_size;\n"
     "    vec4 s0 = texture(static0, spot);\n"
     "    vec4 s1 = texture(static1, spot);\n"
-    "    vec3 col = software_picture(scuv, s0.x, vec2(0.000225, 0.000225), vec2(0.0, -0.000275), vec2(-0.000375, 0.0));\n"
+    "    vec3 col = software_picture(scuv, s0.x, vec2(0.000225, 0.000225), vec2(0.0, -0.000275), vec2(-0.000375, "
+    "0.0));\n"
     "    col = software_ghosts(col, scuv, s0.yz, vec2(s0.w, s1.x), s1.yz, 0.05);\n"
     "    color = vec4(software_tube(col, s1.w, 0.015 * texture(noise, spot).rgb, texture(static2, spot)), 1.0);\n"
     "}\n";

@@ -240,7 +240,7 @@
 // used three times, as in tube(), since the driver fuses a product used once
 // into the sum after it, and the hash magnifies the last bit.
 #define CRTSIM_GLSL_NOISE                                                                                              \
-    "pow(vec3(rand(curved_uv * resolution + time), rand(curved_uv * resolution + 2.0 * time),\n"                     \
+    "pow(vec3(rand(curved_uv * resolution + time), rand(curved_uv * resolution + 2.0 * time),\n"                       \
     "                   rand(curved_uv * resolution + 3.0 * time)), vec3(1.5))"
 
 // The rest of the software window pass, after the emulator's picture_spot
