@@ -3,8 +3,12 @@
 // blurs at whole-texel offsets read single texels, the small blur reads
 // three, the afterglow is written straight into the persistence target, and
 // at time 0 the window pass reads what depends on the window position alone
-// from static textures drawn once per window size. crtsim_core calls it
-// unless core->straight is set.
+// from static textures drawn once per window size. On software renderers
+// (fast.cpu_passes) the passes at buffer size run on the CPU instead
+// (crtsim_cpu_passes.h), and the window pass reads the picture as 2x2
+// blocks per channel with point reads, tube()'s noise from a texture drawn
+// once in the window, and covers only the tiles where the picture shows.
+// crtsim_core calls it unless core->straight is set.
 #include "display/crtsim_core.h"
 
 // Builds the quick path's programs and static framebuffer and looks up the
