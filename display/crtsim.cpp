@@ -87,6 +87,41 @@ static const char crtsim_fast_crt_source[] =
     "    gl_FragColor = vec4(col, 1.0) * vec4(modulate, 1.0);\n"
     "}\n";
 
+// The noise of tube() at time 0 over 0..1, drawn into the window as the
+// window pass is (see CRTSIM_GLSL_SOFTWARE_INPUTS).
+static const char crtsim_noise_source[] =
+    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS
+    "void main() {\n"
+    "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
+    "    gl_FragColor = vec4(" CRTSIM_GLSL_NOISE ", 1.0);\n"
+    "}\n";
+
+// The window pass where the frame covers the tube whole: its colour alone,
+// as the window pass works it out there.
+static const char crtsim_frame_only_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_GLSL_FRAME_ONLY
+    "void main() {\n"
+    "    gl_FragColor = vec4(texture2D(static2, gl_FragCoord.xy / static_size).rgb, 1.0) * vec4(modulate, 1.0);\n"
+    "}\n";
+
+// The window pass after the CPU's buffer passes.
+static const char crtsim_software_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_TUBE_FUNCTIONS
+    CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS CRTSIM_GLSL_SOFTWARE_INPUTS
+    "vec2 picture_spot(vec2 tc) {\n"
+    "    return vec2(tc.x, 1.0 - tc.y);\n"
+    "}\n"
+    "vec3 light(vec3 s) {\n"
+    "    return gamma22(s) * 1.25;\n"
+    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS "void main() {\n"
+    "    vec2 curved_uv = 0.6 * curve(uv) + 0.4 * uv;\n"
+    "    vec2 spot = gl_FragCoord.xy / static_size;\n"
+    "    vec4 s0 = texture2D(static0, spot);\n"
+    "    vec4 s1 = texture2D(static1, spot);\n"
+    "    vec3 col = software_picture(curved_uv, s0.x, vec2(0.0009, 0.0009), vec2(0.0, -0.0011), vec2(-0.0015, 0.0));\n"
+    "    col = software_ghosts(col, curved_uv, s0.yz, vec2(s0.w, s1.x), s1.yz, 0.15);\n"
+    "    col = software_tube(col, s1.w, 0.015 * texture2D(noise, spot).rgb, texture2D(static2, spot));\n"
+    "    gl_FragColor = vec4(col, 1.0) * vec4(modulate, 1.0);\n"
+    "}\n";
+
 static const crtsim_program_sources_t crtsim_sources = {
     CRTSIM_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -101,7 +136,11 @@ static const crtsim_program_sources_t crtsim_sources = {
         crtsim_static_source,
         crtsim_fast_crt_source,
         CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
+        crtsim_software_crt_source,
+        crtsim_noise_source,
+        crtsim_frame_only_source,
     },
+    {0.96f, 0.32f},
 };
 
 crtsim_t* crtsim_create(void)

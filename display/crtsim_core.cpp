@@ -1,5 +1,7 @@
 #include "display/crtsim_core.h"
 
+#include <string.h>
+
 #include "display/crtsim_fast.h"
 
 static float crtsim_channel(uint32_t colour, int shift)
@@ -140,11 +142,27 @@ bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
 {
     if (!crtsim_gl_load(&core->gl))
         return false;
+    core->keep = sources->keep;
     if (!crtsim_core_build(core, sources)) {
         crtsim_core_destroy(core);
         return false;
     }
     return true;
+}
+
+void crtsim_core_forget_afterglow(crtsim_core_t* core)
+{
+    const GLuint framebuffers[] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
+                                   core->scratch_framebuffer};
+    for (GLuint framebuffer : framebuffers) {
+        core->gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        core->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        core->gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    crtsim_cpu_passes_t* cpu = &core->fast.cpu;
+    if (cpu->persistence)
+        memset(cpu->persistence, 0, (size_t)cpu->width * (size_t)cpu->height * CRTSIM_CPU_CHANNELS);
 }
 
 void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height)
@@ -254,9 +272,12 @@ static void crtsim_fit_targets(crtsim_core_t* core, int32_t w, int32_t h)
         GLuint framebuffers[4] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
                                   core->scratch_framebuffer};
         gl->ActiveTexture(GL_TEXTURE0);
+        // Targets the CPU fills are uploaded as RGBA bytes, which a GL_RGBA
+        // texture takes without converting.
+        const GLint format = core->fast.cpu_passes ? GL_RGBA : GL_RGB;
         for (int i = 0; i < 4; ++i) {
             gl->BindTexture(GL_TEXTURE_2D, textures[i]);
-            gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            gl->TexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
             gl->BindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
             gl->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
             // Fresh storage holds whatever video memory held; the afterglow
@@ -286,6 +307,11 @@ static void crtsim_picture_passes(crtsim_core_t* core, const char* blur_sampler,
                                   int32_t h, const GLint viewport[4])
 {
     crtsim_gl_t* gl = &core->gl;
+    if (!core->straight && core->fast.cpu_passes && crtsim_fast_cpu_passes(core, pixels, w, h))
+        return;
+    // The GL passes below draw the picture target themselves.
+    core->fast.picture_stale = 0;
+
     static const float full_target[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
     crtsim_core_write_quad(core, full_target);
 
@@ -331,7 +357,10 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
 {
     core->gl.GetIntegerv(GL_VIEWPORT, viewport);
     crtsim_fit_targets(core, w, h);
-    if (core->dark && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
+    // Passes on the CPU compile nothing, and the window pass reads what
+    // they upload: they always run.
+    const bool cpu_passes = !core->straight && core->fast.cpu_passes;
+    if (core->dark && !cpu_passes && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
         return;
     core->dark = 0;
     crtsim_picture_passes(core, blur_sampler, pixels, w, h, viewport);
@@ -355,8 +384,11 @@ static float crtsim_time_seconds(uint64_t time_us)
 void crtsim_core_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
 {
     crtsim_gl_t* gl = &core->gl;
+    // Either way the picture and blur targets get their transparent border.
+    core->fast.picture_clamped = 1;
     if (!core->straight && pass->time_us == 0 && crtsim_fast_final_pass(core, pass, viewport))
         return;
+    crtsim_fast_upload_picture(core);
     crtsim_core_write_window_quad(core, pass, viewport);
 
     gl->ClearColor(crtsim_channel(pass->clear_colour, 16), crtsim_channel(pass->clear_colour, 8),

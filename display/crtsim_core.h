@@ -4,6 +4,7 @@
 // them. Each emulator embeds one core and adds its own programs, tube
 // geometry and extras; the core never allocates or frees itself.
 #include <stdint.h>
+#include "display/crtsim_cpu_passes.h"
 #include "display/crtsim_gl.h"
 
 // Window-pixel rectangle (origin bottom left) of the tube picture.
@@ -11,7 +12,7 @@ typedef struct crtsim_rect_t {
     float x0, y0, x1, y1;
 } crtsim_rect_t;
 
-enum { CRTSIM_STATIC_TEXTURE_COUNT = 3 };
+enum { CRTSIM_STATIC_TEXTURE_COUNT = 3, CRTSIM_PICTURE_CHANNELS = 3 };
 
 // Uniform locations of one program, looked up once after linking; -1 where
 // the program has no such uniform.
@@ -20,6 +21,7 @@ typedef struct crtsim_uniforms_t {
     GLint backbuffer, blurbuffer, frametexture, use_frame, time, resolution, modulate;
     GLint static_texture[CRTSIM_STATIC_TEXTURE_COUNT];
     GLint static_size;
+    GLint picture_channel[CRTSIM_PICTURE_CHANNELS], picture_size, noise;
 } crtsim_uniforms_t;
 
 // The quick path's own programs and targets (crtsim_fast.cpp): what the crt
@@ -30,7 +32,9 @@ typedef struct crtsim_fast_t {
     GLuint static_program;
     GLuint crt_program;
     GLuint soft_blur_program;
-    crtsim_uniforms_t static_uniforms, crt_uniforms, soft_blur_uniforms;
+    GLuint software_crt_program;
+    GLuint noise_program;
+    crtsim_uniforms_t static_uniforms, crt_uniforms, soft_blur_uniforms, software_crt_uniforms, noise_uniforms;
     crtsim_uniforms_t blur_uniforms, persist_uniforms, glow_uniforms;
     GLuint static_textures[CRTSIM_STATIC_TEXTURE_COUNT];
     GLuint static_framebuffer;
@@ -41,9 +45,33 @@ typedef struct crtsim_fast_t {
     float static_resolution_x, static_resolution_y;
     float static_use_frame;
     uint32_t static_frame_serial;
+    // 1: the passes at buffer size run on the CPU (crtsim_cpu_passes.h) and
+    // only their two results are uploaded; chosen for software renderers.
+    int32_t cpu_passes;
+    crtsim_cpu_passes_t cpu;
+    // The CPU's picture as one texture per channel of 2x2 blocks
+    // (crtsim_cpu_passes.h), for the software window pass.
+    GLuint picture_blocks[CRTSIM_PICTURE_CHANNELS];
+    int32_t blocks_width, blocks_height;
+    // The CPU's passes ran since the picture target was last uploaded.
+    int32_t picture_stale;
+    // tube()'s noise at time 0 for the software window pass, over 0..1, at
+    // the static textures' size.
+    GLuint noise_texture;
+    // The tube rectangle cut into tiles (crtsim_fast.cpp): first those where
+    // the picture shows, then those the frame covers whole, which the frame
+    // program draws from the static textures alone. Two triangles a tile.
+    GLuint tile_buffer;
+    GLuint frame_program;
+    crtsim_uniforms_t frame_uniforms;
+    int32_t picture_tiles, frame_tiles;
+    // The window pass has set the transparent border on the picture target.
+    int32_t picture_clamped;
 } crtsim_fast_t;
 
 typedef struct crtsim_core_t {
+    // The buffer passes' factors, from the program sources.
+    crtsim_cpu_keep_t keep;
     GLuint vertex_buffer;
     GLuint source_texture;
     GLuint picture_texture;
@@ -77,7 +105,7 @@ typedef struct crtsim_core_t {
     crtsim_fast_t fast;
 } crtsim_core_t;
 
-enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 3 };
+enum { CRTSIM_PROGRAM_COUNT = 5, CRTSIM_FAST_PROGRAM_COUNT = 6 };
 
 // Sources of the five programs, in creation order: crt, blur, persist, glow,
 // copy; and the name of the blur program's sampler.
@@ -85,9 +113,12 @@ typedef struct crtsim_program_sources_t {
     const char* vertex;
     const char* fragment[CRTSIM_PROGRAM_COUNT];
     const char* blur_sampler;
-    // The quick path's programs: static, crt over the static textures, and
-    // the small blur as three texels.
+    // The quick path's programs: static, crt over the static textures, the
+    // small blur as three texels, the window pass after the CPU's buffer
+    // passes, the noise it reads, and the frame alone.
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
+    // The persist and glow programs' factors, for the CPU's passes.
+    crtsim_cpu_keep_t keep;
 } crtsim_program_sources_t;
 
 // What an emulator decides for its window pass.
@@ -106,6 +137,10 @@ typedef struct crtsim_final_pass_t {
 bool crtsim_core_create(crtsim_core_t* core, const crtsim_program_sources_t* sources);
 // Deletes every GL object the core holds; the core's memory is the caller's.
 void crtsim_core_destroy(crtsim_core_t* core);
+
+// Every target at buffer size black again, as after a change of size: the
+// afterglow starts over.
+void crtsim_core_forget_afterglow(crtsim_core_t* core);
 
 // pixels null (or an empty size) switches the overlay off.
 void crtsim_core_set_frame_image(crtsim_core_t* core, const void* pixels, int32_t width, int32_t height);

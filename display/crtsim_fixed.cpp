@@ -104,6 +104,45 @@ static const char crtsim_fixed_fast_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CR
     "    color = vec4(fast_tube(col, curved_uv, s1.w, texture(static2, spot)), 1.0);\n"
     "}\n";
 
+// The noise of tube() at time 0 over 0..1, drawn into the window as the
+// window pass is (see CRTSIM_GLSL_SOFTWARE_INPUTS).
+static const char crtsim_fixed_noise_source[] =
+    CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS
+    "void main() {\n"
+    "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
+    "    color = vec4(" CRTSIM_GLSL_NOISE ", 1.0);\n"
+    "}\n";
+
+// The window pass where the frame covers the tube whole: its colour alone,
+// as the window pass works it out there.
+static const char crtsim_fixed_frame_only_source[] =
+    CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS CRTSIM_GLSL_FRAME_ONLY
+    "void main() {\n"
+    "    color = vec4(texture(static2, gl_FragCoord.xy / static_size).rgb, 1.0);\n"
+    "}\n";
+
+// The window pass after the CPU's buffer passes.
+static const char crtsim_fixed_software_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_CRT_UNIFORMS
+    CRTSIM_FIXED_TUBE_FUNCTIONS CRTSIM_GLSL_CRT_STEPS CRTSIM_GLSL_FAST_STEPS CRTSIM_GLSL_SOFTWARE_INPUTS
+    "vec2 picture_spot(vec2 tc) {\n"
+    "    tc = tc * vec2(1.035, 0.96) + vec2(-0.009375, 0.02);\n"
+    "    tc = tc * 1.2 - 0.1;\n"
+    "    return vec2(tc.x, 1.0 - tc.y);\n"
+    "}\n"
+    "vec3 light(vec3 s) {\n"
+    "    return gamma22(s * modulate) * 1.25;\n"
+    "}\n" CRTSIM_GLSL_SOFTWARE_STEPS "void main() {\n"
+    "    vec2 curved_uv = 0.2 * curve(uv) + 0.8 * uv;\n"
+    "    vec2 scuv = curved_uv * 0.96 + vec2(0.023, 0.019);\n"
+    "    vec2 spot = gl_FragCoord.xy / static_size;\n"
+    "    vec4 s0 = texture(static0, spot);\n"
+    "    vec4 s1 = texture(static1, spot);\n"
+    "    vec3 col = software_picture(scuv, s0.x, vec2(0.000225, 0.000225), vec2(0.0, -0.000275), vec2(-0.000375, "
+    "0.0));\n"
+    "    col = software_ghosts(col, scuv, s0.yz, vec2(s0.w, s1.x), s1.yz, 0.05);\n"
+    "    color = vec4(software_tube(col, s1.w, 0.015 * texture(noise, spot).rgb, texture(static2, spot)), 1.0);\n"
+    "}\n";
+
 static const crtsim_program_sources_t crtsim_fixed_sources = {
     CRTSIM_FIXED_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -118,7 +157,11 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         crtsim_fixed_static_source,
         crtsim_fixed_fast_crt_source,
         CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_SOFT_BLUR,
+        crtsim_fixed_software_crt_source,
+        crtsim_fixed_noise_source,
+        crtsim_fixed_frame_only_source,
     },
+    {0.92f, 0.32f},
 };
 
 // Only WGL has a swap-interval entry point that takes the interval alone.

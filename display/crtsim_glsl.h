@@ -211,6 +211,90 @@
     "}\n"                                                                                                              \
     "\n"
 
+// The window pass after the CPU's buffer passes (crtsim_cpu_passes.h), for
+// software renderers, over the static textures: the picture's three reads
+// come from textures whose texels each hold a 2x2 block of one channel, one
+// point read each in place of a filtered read, and the gamma is a
+// polynomial. The noise comes from a texture too: the noise program is
+// drawn into the window over the very quad of the window pass, so the hash
+// sees the coordinates the straight pass sees to the last bit (a target of
+// another size or orientation rasterises them a little differently), and is
+// copied out once per window size. Its inputs and gamma come first; then the emulator's
+// picture_spot (tube coordinate to texture coordinate) and light (texture
+// value to linear light, with gamma22).
+#define CRTSIM_GLSL_SOFTWARE_INPUTS                                                                                    \
+    "uniform sampler2D noise;\n"                                                                                       \
+    "uniform sampler2D picture_r;\n"                                                                                   \
+    "uniform sampler2D picture_g;\n"                                                                                   \
+    "uniform sampler2D picture_b;\n"                                                                                   \
+    "uniform vec2 picture_size;\n"                                                                                     \
+    "\n"                                                                                                               \
+    "// x^2.2 for x in 0..1, within 4.1e-5: the tube's gamma without pow().\n"                                         \
+    "vec3 gamma22(vec3 x) {\n"                                                                                         \
+    "    return x * (-0.005455264 + x * (0.6106464 + x * (0.8689316 + x * (-0.9230372\n"                               \
+    "        + x * (0.6270116 + x * -0.1781382)))));\n"                                                                \
+    "}\n"                                                                                                              \
+    "\n"
+
+// tube()'s three noise values at one spot, before their scale: the seed is
+// used three times, as in tube(), since the driver fuses a product used once
+// into the sum after it, and the hash magnifies the last bit.
+#define CRTSIM_GLSL_NOISE                                                                                              \
+    "pow(vec3(rand(curved_uv * resolution + time), rand(curved_uv * resolution + 2.0 * time),\n"                       \
+    "                   rand(curved_uv * resolution + 3.0 * time)), vec3(1.5))"
+
+// The rest of the software window pass, after the emulator's picture_spot
+// and light.
+#define CRTSIM_GLSL_SOFTWARE_STEPS                                                                                     \
+    "// One channel of the picture at texture coordinate at, filtered as a linear\n"                                   \
+    "// sampler with a transparent border filters it: the texel of q below and\n"                                      \
+    "// left of at holds the 2x2 texels around it (q is the picture two texels\n"                                      \
+    "// larger all round).\n"                                                                                          \
+    "float picture_channel(sampler2D q, vec2 at) {\n"                                                                  \
+    "    vec2 u = at * picture_size - 0.5;\n"                                                                          \
+    "    vec2 i = floor(u);\n"                                                                                         \
+    "    vec2 f = u - i;\n"                                                                                            \
+    "    vec4 t = SAMPLE2D(q, (i + 2.5) / (picture_size + 3.0));\n"                                                    \
+    "    vec2 row = t.xz + f.x * (t.yw - t.xz);\n"                                                                     \
+    "    return row.x + f.y * (row.y - row.x);\n"                                                                      \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "// picture() over the three channel textures.\n"                                                                  \
+    "vec3 software_picture(vec2 at, float x, vec2 red, vec2 green, vec2 blue) {\n"                                     \
+    "    vec3 s;\n"                                                                                                    \
+    "    s.r = picture_channel(picture_r, picture_spot(vec2(at.x + x + red.x, at.y + red.y)));\n"                      \
+    "    s.g = picture_channel(picture_g, picture_spot(vec2(at.x + x + green.x, at.y + green.y)));\n"                  \
+    "    s.b = picture_channel(picture_b, picture_spot(vec2(at.x + x + blue.x, at.y + blue.y)));\n"                    \
+    "    return light(s) + 0.02;\n"                                                                                    \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "vec3 software_ghosts(vec3 col, vec2 at, vec2 r_off, vec2 g_off, vec2 b_off, float strength) {\n"                  \
+    "    float L = clamp(0.299 * col.r + 0.587 * col.g + 0.114 * col.b, 0.0, 1.0);\n"                                  \
+    "    float i = 0.85 * L * L + 0.15;\n"                                                                             \
+    "    vec3 r = light(SAMPLE2D(blurbuffer, picture_spot(at + r_off)).rgb) * vec3(0.5, 0.25, 0.25);\n"                \
+    "    vec3 gr = light(SAMPLE2D(blurbuffer, picture_spot(at + g_off)).rgb) * vec3(0.25, 0.5, 0.25);\n"               \
+    "    vec3 b = light(SAMPLE2D(blurbuffer, picture_spot(at + b_off)).rgb) * vec3(0.25, 0.25, 0.5);\n"                \
+    "    vec3 rc = clamp(3.0 * r, 0.0, 1.0);\n"                                                                        \
+    "    vec3 gc = clamp(3.0 * gr, 0.0, 1.0);\n"                                                                       \
+    "    vec3 bc = clamp(3.0 * b, 0.0, 1.0);\n"                                                                        \
+    "    return col + strength * (1.0 - 0.299) * rc * rc * i + strength * (1.0 - 0.587) * gc * gc * i\n"               \
+    "        + strength * (1.0 - 0.114) * bc * bc * i;\n"                                                              \
+    "}\n"                                                                                                              \
+    "\n"                                                                                                               \
+    "vec3 software_tube(vec3 col, float gain, vec3 noise, vec4 cover) {\n"                                             \
+    "    col = col * vec3(0.95, 1.05, 0.95);\n"                                                                        \
+    "    vec3 c2 = col * col;\n"                                                                                       \
+    "    col = clamp(1.3 * col + 0.75 * c2 + 1.25 * c2 * c2 * col, 0.0, 10.0);\n"                                      \
+    "    col = filmic(col * gain);\n"                                                                                  \
+    "    return cover.a * max(col - noise, 0.0) + cover.rgb;\n"                                                        \
+    "}\n"                                                                                                              \
+    "\n"
+
+// The frame program's inputs: the static texture with the frame's colour.
+#define CRTSIM_GLSL_FRAME_ONLY                                                                                         \
+    "uniform sampler2D static2;\n"                                                                                     \
+    "uniform vec2 static_size;\n"
+
 // The small blur (scale 0.17) reaches less than a texel either side, so its
 // nine linear taps are three texels with these weights (blur = one texel).
 #define CRTSIM_GLSL_SOFT_BLUR                                                                                          \

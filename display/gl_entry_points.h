@@ -43,7 +43,9 @@
 
 // What the CRT emulators need beyond the presenter: render targets, the
 // saved viewport, float uniforms, the transparent border, and the quick
-// path's static targets (several colour attachments, checked for support).
+// path's static targets (several colour attachments, checked for support),
+// the upload of the targets it works out on the CPU, the renderer's name, the
+// copy of the noise out of the window, and the look at where the picture shows.
 #define GL_EMULATOR_ENTRY_POINTS(GL_ENTRY)                                                                             \
     GL_ENTRY(void, TexParameterfv, (GLenum, GLenum, const GLfloat*))                                                   \
     GL_ENTRY(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                                       \
@@ -54,6 +56,11 @@
     GL_ENTRY(void, Uniform2f, (GLint, GLfloat, GLfloat))                                                               \
     GL_ENTRY(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))                                      \
     GL_ENTRY(void, DrawBuffers, (GLsizei, const GLenum*))                                                              \
+    GL_ENTRY(void, TexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))        \
+    GL_ENTRY(const GLubyte*, GetString, (GLenum))                                                                      \
+    GL_ENTRY(void, CopyTexSubImage2D, (GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei))                   \
+    GL_ENTRY(void, ReadBuffer, (GLenum))                                                                               \
+    GL_ENTRY(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                                \
     GL_ENTRY(GLenum, CheckFramebufferStatus, (GLenum))
 
 // One field of a table.

@@ -99,14 +99,21 @@ static inline bool crt_test_is(const gl_test_rgb_t& got, uint32_t colour)
 // paying for a new set of programs (llvmpipe compiles them at first use).
 static inline void crt_test_forget_afterglow(crtsim_core_t* core)
 {
-    const GLuint framebuffers[] = {core->picture_framebuffer, core->persistence_framebuffer, core->blur_framebuffer,
-                                   core->scratch_framebuffer};
-    for (GLuint fb : framebuffers) {
-        core->gl.BindFramebuffer(GL_FRAMEBUFFER, fb);
-        core->gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        core->gl.Clear(GL_COLOR_BUFFER_BIT);
-    }
-    core->gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    crtsim_core_forget_afterglow(core);
+}
+
+// The afterglow (persistence) or picture target at buffer pixel (x, y),
+// wherever the emulator keeps it: in its GL targets, or in the planes of
+// the passes it works out on the CPU.
+static inline gl_test_rgb_t crt_test_target_pixel(crtsim_core_t* core, bool persistence, int x, int y)
+{
+    const crtsim_cpu_passes_t* cpu = &core->fast.cpu;
+    if (core->straight || !core->fast.cpu_passes || !cpu->width)
+        return gl_test_framebuffer_pixel(persistence ? core->persistence_framebuffer : core->picture_framebuffer, x, y);
+    const uint8_t* planes = persistence ? cpu->persistence : cpu->picture;
+    const size_t n = (size_t)cpu->width * (size_t)cpu->height;
+    const size_t at = (size_t)y * (size_t)cpu->width + (size_t)x;
+    return {planes[at], planes[n + at], planes[2 * n + at]};
 }
 
 #define CRT_TEST_NEED_GL(profile)                                                                                      \

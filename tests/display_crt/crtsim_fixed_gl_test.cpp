@@ -155,8 +155,8 @@ TEST_F(CrtsimFixedGl, AfterglowKeeps92Percent)
     for (int frame = 0; frame < 3; ++frame) {
         render(black, w, h);
         persistence *= 0.92;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = crt_test_target_pixel(&crt->core, true, w / 2, h / 2);
+        gl_test_rgb_t pic = crt_test_target_pixel(&crt->core, false, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
     }
@@ -180,12 +180,6 @@ TEST_F(CrtsimFixedGl, TargetsFollowTheBufferSize)
 // emulator at both width scales.
 TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
 {
-    crtsim_fixed_t* straight = crtsim_fixed_create();
-    ASSERT_NE(straight, nullptr);
-    straight->core.straight = 1;
-    crtsim_fixed_set_frame_image(crt, crtsim_frame_raw_image(), 1024, 1024);
-    crtsim_fixed_set_frame_image(straight, crtsim_frame_raw_image(), 1024, 1024);
-
     // The demo's 320x200 screen, each pixel a 3x3 block, fading to black
     // over the last frames as the demo's exit does.
     std::vector<crt_compare_frame_t> demo;
@@ -204,17 +198,42 @@ TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
     for (const char* shot : {"language.png", "not_dead_yet.png"})
         ASSERT_TRUE(crt_compare_screenshot(screens, shot, 420, 300, 2)) << shot;
 
-    float width_scale = 1.0f;
-    auto render = [&](bool quick, const crt_compare_frame_t& f) {
-        crtsim_fixed_render(quick ? crt : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818,
-                            width_scale);
+    // Both quick ways, each against a straight emulator of its own that has
+    // seen the same frames: buffer passes on the CPU (software renderers)
+    // and in GL (the rest), the latter on the demo alone.
+    struct compare_case_t {
+        int vw, vh;
+        const std::vector<crt_compare_frame_t>* run;
+        float width_scale;
+        const char* what;
+        bool gl_passes_too;
+    } cases[] = {
+        {1280, 720, &demo, 1.0f, "demo at 1280x720", true},
+        {800, 600, &screens, 1.0f, "menu screens at 800x600", false},
+        {800, 600, &screens, 1.2f, "menu screens at 800x600, width scale 1.2", false},
     };
-    EXPECT_TRUE(crt_compare_close(crt_compare_run(1280, 720, demo, render), "demo at 1280x720"));
-    EXPECT_TRUE(crt_compare_close(crt_compare_run(800, 600, screens, render), "menu screens at 800x600"));
-    width_scale = 1.2f;
-    EXPECT_TRUE(
-        crt_compare_close(crt_compare_run(800, 600, screens, render), "menu screens at 800x600, width scale 1.2"));
-    crtsim_fixed_destroy(straight);
+    for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
+        crtsim_fixed_t* quick = crtsim_fixed_create();
+        crtsim_fixed_t* straight = crtsim_fixed_create();
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(straight, nullptr);
+        quick->core.fast.cpu_passes = cpu_passes;
+        straight->core.straight = 1;
+        crtsim_fixed_set_frame_image(quick, crtsim_frame_raw_image(), 1024, 1024);
+        crtsim_fixed_set_frame_image(straight, crtsim_frame_raw_image(), 1024, 1024);
+        for (const compare_case_t& c : cases) {
+            if (!cpu_passes && !c.gl_passes_too)
+                continue;
+            auto render = [&](bool fast, const crt_compare_frame_t& f) {
+                crtsim_fixed_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate,
+                                    0x181818, c.width_scale);
+            };
+            const std::string what = std::string(c.what) + (cpu_passes ? ", CPU passes" : ", GL passes");
+            EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), what.c_str()));
+        }
+        crtsim_fixed_destroy(quick);
+        crtsim_fixed_destroy(straight);
+    }
 }
 
 } // namespace

@@ -200,8 +200,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     auto white = crt_test_flat(w, h, 255, 255, 255);
     auto black = crt_test_flat(w, h, 0, 0, 0);
     render(white, w, h);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2).r, 255);
-    EXPECT_EQ(gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2).r, 255);
+    EXPECT_EQ(crt_test_target_pixel(&crt->core, true, w / 2, h / 2).r, 255);
+    EXPECT_EQ(crt_test_target_pixel(&crt->core, false, w / 2, h / 2).r, 255);
 
     double persistence = 255.0;
     int last_window = 256;
@@ -209,8 +209,8 @@ TEST_F(CrtsimGl, AfterglowDropsThenDecays)
     for (int frame = 0; frame < 4; ++frame) {
         render(black, w, h);
         persistence *= 0.96;
-        gl_test_rgb_t p = gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, w / 2, h / 2);
-        gl_test_rgb_t pic = gl_test_framebuffer_pixel(crt->core.picture_framebuffer, w / 2, h / 2);
+        gl_test_rgb_t p = crt_test_target_pixel(&crt->core, true, w / 2, h / 2);
+        gl_test_rgb_t pic = crt_test_target_pixel(&crt->core, false, w / 2, h / 2);
         EXPECT_NEAR(p.r, persistence, 1.0 + frame) << "frame " << frame;
         EXPECT_NEAR(pic.r, 0.32 * p.r, 1.5) << "frame " << frame;
         // The window shows what the afterglow left in the picture target.
@@ -249,7 +249,7 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
     api->BindTexture(GL_TEXTURE_2D, 0);
     // Nothing of the white frames survives the new targets.
     for (int x : {0, 16, 31})
-        EXPECT_TRUE(crt_test_is(gl_test_framebuffer_pixel(crt->core.persistence_framebuffer, x, 8), 0x000000));
+        EXPECT_TRUE(crt_test_is(crt_test_target_pixel(&crt->core, true, x, 8), 0x000000));
 }
 
 // The quick path draws the picture of the straightforward passes: test
@@ -258,13 +258,8 @@ TEST_F(CrtsimGl, TargetsFollowTheBufferSizeAndStartBlack)
 // again for each).
 TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
 {
-    crtsim_t* straight = crtsim_create();
-    ASSERT_NE(straight, nullptr);
-    straight->core.straight = 1;
     std::vector<uint8_t> frame(CRTSIM_FRAME_BYTES);
     crtsim_decode_frame_image(frame.data());
-    crtsim_set_frame_image(crt, frame.data(), 1024, 1024);
-    crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
 
     const std::vector<crt_compare_frame_t> cards = crt_compare_cards(420, 300, 2);
     std::vector<crt_compare_frame_t> menu;
@@ -272,22 +267,41 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
         ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 2)) << shot;
     const std::vector<crt_compare_frame_t> more = crt_compare_cards(420, 283, 1);
 
-    auto render = [&](bool quick, const crt_compare_frame_t& f) {
-        crtsim_render(quick ? crt : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
-    };
+    // Both quick ways, each against a straight emulator of its own that has
+    // seen the same frames: buffer passes on the CPU (software renderers)
+    // and in GL (the rest), the latter on fewer runs.
     struct compare_case_t {
         int vw, vh;
         const std::vector<crt_compare_frame_t>* run;
         const char* what;
+        bool gl_passes_too;
     } cases[] = {
-        {640, 480, &cards, "test cards at 640x480"},
-        {640, 480, &menu, "menu screens at 640x480"},
-        {1024, 768, &menu, "menu screens at 1024x768"},
-        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)"},
+        {640, 480, &cards, "test cards at 640x480", true},
+        {640, 480, &menu, "menu screens at 640x480", true},
+        {1024, 768, &menu, "menu screens at 1024x768", false},
+        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)", false},
     };
-    for (const compare_case_t& c : cases)
-        EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), c.what));
-    crtsim_destroy(straight);
+    for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
+        crtsim_t* quick = crtsim_create();
+        crtsim_t* straight = crtsim_create();
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(straight, nullptr);
+        quick->core.fast.cpu_passes = cpu_passes;
+        straight->core.straight = 1;
+        crtsim_set_frame_image(quick, frame.data(), 1024, 1024);
+        crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
+        auto render = [&](bool fast, const crt_compare_frame_t& f) {
+            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
+        };
+        for (const compare_case_t& c : cases) {
+            if (!cpu_passes && !c.gl_passes_too)
+                continue;
+            const std::string what = std::string(c.what) + (cpu_passes ? ", CPU passes" : ", GL passes");
+            EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), what.c_str()));
+        }
+        crtsim_destroy(quick);
+        crtsim_destroy(straight);
+    }
 }
 
 // A picture of zero bytes on an emulator that has shown nothing else leaves

@@ -40,7 +40,7 @@ const missing_case missing_cases[] = {
     {"glTexParameterfv", false, true, "emulators only: the presenter must start without it"},
     {"glFramebufferTexture2D", false, true, "emulators only: render targets"},
     {"glCheckFramebufferStatus", false, true, "last of the emulators' own"},
-    {"glReadPixels", false, false, "nobody asks for it: everything resolves"},
+    {"glGetError", false, false, "nobody asks for it: everything resolves"},
 };
 
 TEST(GlEntryPoints, FirstMissingNameIsReportedByTheTablesThatNeedIt)
