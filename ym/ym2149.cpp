@@ -561,30 +561,81 @@ inline void stretch_levels(const ym2149_t* c, float* levels)
     }
 }
 
-// Output changes found by the stretch loop, added in bunches by a loop of
-// their own.
-typedef struct stretch_step_t {
-    uint64_t t;
-    float delta;
-} stretch_step_t;
-
+// Output changes found by the stretch loop (times and deltas in lists of
+// their own), added in bunches by a loop of their own. The lists have room
+// for three more, so that their positions can be worked out four at a time.
 const int STRETCH_STEPS = 256;
+const int STRETCH_ROOM = STRETCH_STEPS + 3;
 
-inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, blep_window_t* w,
-                      const stretch_step_t* steps, int count)
+typedef double place_d4_t __attribute__((vector_size(4 * sizeof(double))));
+typedef float place_f4_t __attribute__((vector_size(4 * sizeof(float))));
+typedef int32_t place_i4_t __attribute__((vector_size(4 * sizeof(int32_t))));
+typedef int64_t place_l4_t __attribute__((vector_size(4 * sizeof(int64_t))));
+
+// The steps past the base that blep_place4 takes: their positions, in
+// samples, stay far below 2^31, where a conversion through 32 bits gives
+// what blep_place's conversions through 64 bits give.
+uint64_t place4_reach(const blep_clock_t* k)
 {
-    // Positions first, in a loop of their own: each is a long chain of
-    // conversions, and apart from the taps' loop many of them are worked
-    // on at once.
-    blep_place_t at[STRETCH_STEPS];
-    float delta[STRETCH_STEPS];
-    int n = 0;
-    for (int i = 0; i < count; i++) {
-        delta[n] = steps[i].delta;
-        n += blep_place(clock, steps[i].t, &at[n]);
+    const double reach = (double)(1 << 30) / (k->steps_to_samples > 1.0 ? k->steps_to_samples : 1.0);
+    return (uint64_t)reach;
+}
+
+// blep_place for four steps at once, lane by lane the same operations on
+// the same values; `whole` is the whole samples past the base sample.
+inline void blep_place4(const blep_clock_t* k, const uint64_t* t, int32_t* whole, int32_t* ph, float* f)
+{
+    place_l4_t tv;
+    memcpy(&tv, t, sizeof tv);
+    const place_i4_t d = __builtin_convertvector(tv - (int64_t)k->pos_step, place_i4_t);
+    const place_d4_t p = k->pos_frac + __builtin_convertvector(d, place_d4_t) * k->steps_to_samples;
+    const place_i4_t w = __builtin_convertvector(p, place_i4_t);
+    const place_f4_t frac = __builtin_convertvector(p - __builtin_convertvector(w, place_d4_t), place_f4_t);
+    const place_f4_t phase = frac * (float)YM_BLEP_PHASES;
+    place_i4_t row = __builtin_convertvector(phase, place_i4_t);
+    const place_i4_t over = row > YM_BLEP_PHASES - 1;
+    row = (row & ~over) | (over & (YM_BLEP_PHASES - 1));
+    const place_f4_t rest = phase - __builtin_convertvector(row, place_f4_t);
+    memcpy(whole, &w, sizeof w);
+    memcpy(ph, &row, sizeof row);
+    memcpy(f, &rest, sizeof rest);
+}
+
+inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, uint64_t reach,
+                      blep_window_t* w, uint64_t* step_t, const float* delta, int count)
+{
+    if (count == 0)
+        return;
+    if (step_t[count - 1] - clock->pos_step > reach) {
+        // Far past the base (never in a player's run): one at a time.
+        for (int i = 0; i < count; i++) {
+            blep_place_t at;
+            if (blep_place(clock, step_t[i], &at))
+                window_add_step(c, tb, w, &at, delta[i]);
+        }
+        return;
     }
-    for (int i = 0; i < n; i++)
-        window_add_step(c, tb, w, &at[i], delta[i]);
+    // Positions first, in a loop of their own: each is a long chain of
+    // conversions, which here are worked on four at a time.
+    for (int i = count; i & 3; i++)
+        step_t[i] = step_t[count - 1];
+    int32_t whole[STRETCH_ROOM];
+    int32_t ph[STRETCH_ROOM];
+    float f[STRETCH_ROOM];
+    for (int i = 0; i < count; i += 4)
+        blep_place4(clock, step_t + i, whole + i, ph + i, f + i);
+    const int64_t first = clock->pos_sample + 1 - clock->acc_base;
+    const uint64_t last = (uint64_t)(clock->acc_cap - YM_BLEP_TAPS);
+    for (int i = 0; i < count; i++) {
+        blep_place_t at;
+        at.idx = first + whole[i];
+        at.ph = ph[i];
+        at.f = f[i];
+        // Outside the buffer cannot happen with a sized buffer; such a
+        // step is left out, as blep_place does.
+        if ((uint64_t)at.idx <= last)
+            window_add_step(c, tb, w, &at, delta[i]);
+    }
 }
 
 // The stretch loop is built for the plain instruction set, for AVX and for
@@ -656,6 +707,31 @@ inline void env_run_store(const env_run_t* e, ym2149_t* c)
         c->env_next = e->t;
 }
 
+// Noise steps from now up to and including the one that changes bit 0 of
+// the 17-bit LFSR: the next 16 values of bit 0 are the bits held now, so
+// this is the distance to the first that differs. With all 17 bits equal
+// the bit changes on the 17th step (or never, for the state 0 that the
+// generator does not reach, where the 17 steps change nothing either).
+inline int noise_run(uint32_t lfsr)
+{
+    const uint32_t differ = (lfsr ^ (0u - (lfsr & 1))) & 0x1FFFF;
+    return differ ? __builtin_ctz(differ) : 17;
+}
+
+// n noise steps at once (at most 17). 17-bit LFSR, taps at bits 0 and 3: a
+// bit shifted in at the top takes 13 shifts to reach bit 3, so up to 14 new
+// bits come from the bits held now.
+inline uint32_t noise_shift(uint32_t lfsr, int n)
+{
+    if (n > 14) {
+        const uint32_t bits = (lfsr ^ (lfsr >> 3)) & 0x3FFF;
+        lfsr = (lfsr >> 14) | (bits << 3);
+        n -= 14;
+    }
+    const uint32_t bits = (lfsr ^ (lfsr >> 3)) & ((1u << n) - 1);
+    return (lfsr >> n) | (bits << (17 - n));
+}
+
 // Takes the noise and envelope steps strictly between the current chip
 // step and `end`, where no tone edge or effect tick falls, so the tone gates
 // stay as they are. The noise is stepped when it is heard, as in the main
@@ -689,37 +765,58 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     float level = c->level;
     blep_window_t window;
     window_init(&window);
-    stretch_step_t steps[STRETCH_STEPS];
+    const uint64_t reach = place4_reach(&clock);
+    uint64_t step_t[STRETCH_ROOM];
+    float step_delta[STRETCH_ROOM];
     int count = 0;
     for (;;) {
-        const uint64_t env_due = !env_gated || (lfsr & 1) ? env.t : UINT64_MAX;
-        const uint64_t t = noise_t < env_due ? noise_t : env_due;
-        if (t >= end)
-            break;
-        if (noise_t == t) {
-            // 17-bit LFSR, taps at bits 0 and 3.
-            const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
-            lfsr = (lfsr >> 1) | (bit << 16);
-            noise_t += noise_p;
-            if (env_due == UINT64_MAX && (lfsr & 1))
-                while (env.t <= t)
-                    env_run_step(&env, c);
+        // Noise steps that leave the noise bit as it is change nothing: the
+        // loop goes from one change of the bit to the next.
+        int run = 0;
+        uint64_t flip_t = UINT64_MAX;
+        if (noise_t < end) {
+            run = noise_run(lfsr);
+            flip_t = noise_t + (uint64_t)(run - 1) * noise_p;
         }
-        if (env_due == t)
+        const uint64_t stop = flip_t < end ? flip_t : end;
+        if (!env_gated || (lfsr & 1)) {
+            const float* lv = levels + ((lfsr & 1) << 5);
+            while (env.t < stop) {
+                const uint64_t t = env.t;
+                env_run_step(&env, c);
+                const float v = lv[env.value];
+                step_t[count] = t;
+                step_delta[count] = v - level;
+                count += v != level;
+                level = v;
+                if (count == STRETCH_STEPS) {
+                    add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
+                    count = 0;
+                }
+            }
+        }
+        if (flip_t >= end)
+            break;
+        lfsr = noise_shift(lfsr, run);
+        noise_t = flip_t + noise_p;
+        // The envelope's step at the same time is taken along, and so are
+        // the steps it missed while the noise bit held it back.
+        while (env.t <= flip_t)
             env_run_step(&env, c);
-        // Every step is written, and kept only when the output changes:
-        // whether it does follows the noise, which no branch predicts.
         const float v = levels[((lfsr & 1) << 5) | env.value];
-        steps[count].t = t;
-        steps[count].delta = v - level;
+        step_t[count] = flip_t;
+        step_delta[count] = v - level;
         count += v != level;
         level = v;
         if (count == STRETCH_STEPS) {
-            add_steps(c, tb, &clock, &window, steps, count);
+            add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
             count = 0;
         }
     }
-    add_steps(c, tb, &clock, &window, steps, count);
+    // The noise steps left before the end, none of which changes the bit.
+    for (; noise_t < end; noise_t += noise_p)
+        lfsr = noise_shift(lfsr, 1);
+    add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
     window_store(c, &window);
     c->level = level;
     if (noise_on) {
