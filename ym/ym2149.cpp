@@ -526,21 +526,28 @@ inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
     w->base = base;
 }
 
-inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
-                            float delta)
+// Adds one step whose taps start in the group at `base`, with rows a and s
+// already moved to its offset within the group.
+inline void window_add_taps(const ym2149_t* c, blep_window_t* w, int64_t base, const float* a, const float* s,
+                            float f, float delta)
 {
-    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
     if (base != w->base)
         window_move(c, w, base);
-    const int offset = (int)(at->idx - base);
-    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
-    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
-    const float f = at->f;
     wide_add_taps(&w->g0, a, s, f, delta);
     wide_add_taps(&w->g1, a + WIDE, s + WIDE, f, delta);
     wide_add_taps(&w->g2, a + 2 * WIDE, s + 2 * WIDE, f, delta);
     wide_add_taps(&w->g3, a + 3 * WIDE, s + 3 * WIDE, f, delta);
     wide_add_taps(&w->g4, a + 4 * WIDE, s + 4 * WIDE, f, delta);
+}
+
+inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
+                            float delta)
+{
+    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
+    const int offset = (int)(at->idx - base);
+    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
+    window_add_taps(c, w, base, a, s, at->f, delta);
 }
 
 // The output for each noise bit b and envelope level e, at levels[32 * b + e],
@@ -572,32 +579,45 @@ typedef float place_f4_t __attribute__((vector_size(4 * sizeof(float))));
 typedef int32_t place_i4_t __attribute__((vector_size(4 * sizeof(int32_t))));
 typedef int64_t place_l4_t __attribute__((vector_size(4 * sizeof(int64_t))));
 
-// The steps past the base that blep_place4 takes: their positions, in
-// samples, stay far below 2^31, where a conversion through 32 bits gives
-// what blep_place's conversions through 64 bits give.
+// How far past the base blep_place4 reaches (0 for not at all): positions, in samples, stay
+// far below 2^31, where a conversion through 32 bits gives what
+// blep_place's conversions through 64 bits give. A base sample further than
+// that from the delta buffer is left to blep_place too.
+const int PLACE4_REACH = 1 << 30;
+
 uint64_t place4_reach(const blep_clock_t* k)
 {
-    const double reach = (double)(1 << 30) / (k->steps_to_samples > 1.0 ? k->steps_to_samples : 1.0);
+    const int64_t first = k->pos_sample + 1 - k->acc_base;
+    if (first < -PLACE4_REACH || first > PLACE4_REACH)
+        return 0;
+    const double reach = (double)PLACE4_REACH / (k->steps_to_samples > 1.0 ? k->steps_to_samples : 1.0);
     return (uint64_t)reach;
 }
 
 // blep_place for four steps at once, lane by lane the same operations on
-// the same values; `whole` is the whole samples past the base sample.
-inline void blep_place4(const blep_clock_t* k, const uint64_t* t, int32_t* whole, int32_t* ph, float* f)
+// the same values, giving each step's first sample in the delta buffer,
+// where its group of eight starts and where its taps start in the table.
+inline void blep_place4(const blep_clock_t* k, const uint64_t* t, int32_t* idx, int32_t* base, int32_t* row_at,
+                        float* f)
 {
     place_l4_t tv;
     memcpy(&tv, t, sizeof tv);
     const place_i4_t d = __builtin_convertvector(tv - (int64_t)k->pos_step, place_i4_t);
     const place_d4_t p = k->pos_frac + __builtin_convertvector(d, place_d4_t) * k->steps_to_samples;
-    const place_i4_t w = __builtin_convertvector(p, place_i4_t);
-    const place_f4_t frac = __builtin_convertvector(p - __builtin_convertvector(w, place_d4_t), place_f4_t);
+    const place_i4_t whole = __builtin_convertvector(p, place_i4_t);
+    const place_f4_t frac = __builtin_convertvector(p - __builtin_convertvector(whole, place_d4_t), place_f4_t);
     const place_f4_t phase = frac * (float)YM_BLEP_PHASES;
-    place_i4_t row = __builtin_convertvector(phase, place_i4_t);
-    const place_i4_t over = row > YM_BLEP_PHASES - 1;
-    row = (row & ~over) | (over & (YM_BLEP_PHASES - 1));
-    const place_f4_t rest = phase - __builtin_convertvector(row, place_f4_t);
-    memcpy(whole, &w, sizeof w);
-    memcpy(ph, &row, sizeof row);
+    place_i4_t ph = __builtin_convertvector(phase, place_i4_t);
+    const place_i4_t over = ph > YM_BLEP_PHASES - 1;
+    ph = (ph & ~over) | (over & (YM_BLEP_PHASES - 1));
+    const place_f4_t rest = phase - __builtin_convertvector(ph, place_f4_t);
+    const place_i4_t at = (int32_t)(k->pos_sample + 1 - k->acc_base) + whole;
+    const place_i4_t offset = at & (WIDE - 1);
+    const place_i4_t row = ph * BLEP_ROW + TABLE_PAD - offset;
+    const place_i4_t group = at - offset;
+    memcpy(idx, &at, sizeof at);
+    memcpy(base, &group, sizeof group);
+    memcpy(row_at, &row, sizeof row);
     memcpy(f, &rest, sizeof rest);
 }
 
@@ -606,7 +626,7 @@ inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_cloc
 {
     if (count == 0)
         return;
-    if (step_t[count - 1] - clock->pos_step > reach) {
+    if (step_t[count - 1] - clock->pos_step >= reach) {
         // Far past the base (never in a player's run): one at a time.
         for (int i = 0; i < count; i++) {
             blep_place_t at;
@@ -619,23 +639,22 @@ inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_cloc
     // conversions, which here are worked on four at a time.
     for (int i = count; i & 3; i++)
         step_t[i] = step_t[count - 1];
-    int32_t whole[STRETCH_ROOM];
-    int32_t ph[STRETCH_ROOM];
+    int32_t idx[STRETCH_ROOM];
+    int32_t base[STRETCH_ROOM];
+    int32_t row[STRETCH_ROOM];
     float f[STRETCH_ROOM];
     for (int i = 0; i < count; i += 4)
-        blep_place4(clock, step_t + i, whole + i, ph + i, f + i);
-    const int64_t first = clock->pos_sample + 1 - clock->acc_base;
-    const uint64_t last = (uint64_t)(clock->acc_cap - YM_BLEP_TAPS);
-    for (int i = 0; i < count; i++) {
-        blep_place_t at;
-        at.idx = first + whole[i];
-        at.ph = ph[i];
-        at.f = f[i];
-        // Outside the buffer cannot happen with a sized buffer; such a
-        // step is left out, as blep_place does.
-        if ((uint64_t)at.idx <= last)
-            window_add_step(c, tb, w, &at, delta[i]);
-    }
+        blep_place4(clock, step_t + i, idx + i, base + i, row + i, f + i);
+    // Later steps never land earlier, so when the first and the last are
+    // inside the buffer all are. Outside cannot happen with a sized buffer;
+    // such a step is left out, as blep_place does.
+    const int32_t last = clock->acc_cap - YM_BLEP_TAPS;
+    const bool inside = idx[0] >= 0 && idx[count - 1] <= last;
+    const float* a = tb->a[0];
+    const float* s = tb->slope[0];
+    for (int i = 0; i < count; i++)
+        if (inside || (idx[i] >= 0 && idx[i] <= last))
+            window_add_taps(c, w, base[i], a + row[i], s + row[i], f[i], delta[i]);
 }
 
 // The stretch loop is built for the plain instruction set, for AVX and for
