@@ -715,6 +715,23 @@ inline void env_run_step(env_run_t* e, ym2149_t* c)
     }
 }
 
+// Takes the envelope's steps up to chip step t (inclusive), when its shape
+// cycles and t lies less than 2^16 steps ahead: their count is a multiply
+// away, as since * recip / 2^32 is since / period for since below 2^16 with
+// recip = 2^32 / period + 1 (rounded down), and nothing in it branches.
+inline void env_run_skip(env_run_t* e, uint64_t t, uint64_t recip)
+{
+    const uint64_t behind = 0ull - (uint64_t)(e->t <= t);
+    const uint64_t since = (t - e->t) & behind;
+    const uint32_t n = (uint32_t)((((since * recip) >> 32) + 1) & behind);
+    const uint32_t total = e->pos + n;
+    e->attack ^= ((e->shape >> 1) & 1) & (total >> 5);
+    e->flip = (e->attack - 1) & 31;
+    e->pos = total & 31;
+    e->value = e->pos ^ e->flip;
+    e->t += (uint64_t)n * e->period;
+}
+
 inline void env_run_store(const env_run_t* e, ym2149_t* c)
 {
     c->env_pos = (uint8_t)e->pos;
@@ -788,6 +805,8 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     uint64_t step_t[STRETCH_ROOM];
     float step_delta[STRETCH_ROOM];
     int count = 0;
+    const bool cycles = env.t != UINT64_MAX && (env.shape & 8) && !(env.shape & 1) && end - c->now < (1 << 16);
+    const uint64_t recip = 0xFFFFFFFFull / env.period + 1;
     for (;;) {
         // Noise steps that leave the noise bit as it is change nothing: the
         // loop goes from one change of the bit to the next.
@@ -819,9 +838,14 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
         lfsr = noise_shift(lfsr, run);
         noise_t = flip_t + noise_p;
         // The envelope's step at the same time is taken along, and so are
-        // the steps it missed while the noise bit held it back.
-        while (env.t <= flip_t)
-            env_run_step(&env, c);
+        // the steps it missed while the noise bit held it back. How many
+        // follows the noise; for an envelope that cycles they are taken at
+        // once, without a loop whose end no branch predicts.
+        if (cycles)
+            env_run_skip(&env, flip_t, recip);
+        else
+            while (env.t <= flip_t)
+                env_run_step(&env, c);
         const float v = levels[((lfsr & 1) << 5) | env.value];
         step_t[count] = flip_t;
         step_delta[count] = v - level;
