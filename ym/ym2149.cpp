@@ -590,8 +590,10 @@ uint64_t place4_reach(const blep_clock_t* k)
     const int64_t first = k->pos_sample + 1 - k->acc_base;
     if (first < -PLACE4_REACH || first > PLACE4_REACH)
         return 0;
-    const double reach = (double)PLACE4_REACH / (k->steps_to_samples > 1.0 ? k->steps_to_samples : 1.0);
-    return (uint64_t)reach;
+    // Fewer samples than chip steps is the rule: no division then.
+    if (k->steps_to_samples <= 1.0)
+        return PLACE4_REACH;
+    return (uint64_t)((double)PLACE4_REACH / k->steps_to_samples);
 }
 
 // blep_place for four steps at once, lane by lane the same operations on
@@ -806,7 +808,7 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     float step_delta[STRETCH_ROOM];
     int count = 0;
     const bool cycles = env.t != UINT64_MAX && (env.shape & 8) && !(env.shape & 1) && end - c->now < (1 << 16);
-    const uint64_t recip = 0xFFFFFFFFull / env.period + 1;
+    const uint64_t recip = cycles ? 0xFFFFFFFFull / env.period + 1 : 0;
     for (;;) {
         // Noise steps that leave the noise bit as it is change nothing: the
         // loop goes from one change of the bit to the next.
