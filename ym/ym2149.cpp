@@ -628,8 +628,9 @@ inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_cloc
 {
     if (count == 0)
         return;
-    if (step_t[count - 1] - clock->pos_step >= reach) {
-        // Far past the base (never in a player's run): one at a time.
+    if (count < 4 || step_t[count - 1] - clock->pos_step >= reach) {
+        // A few steps, or far past the base (never in a player's run):
+        // one at a time.
         for (int i = 0; i < count; i++) {
             blep_place_t at;
             if (blep_place(clock, step_t[i], &at))
@@ -808,7 +809,7 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     float step_delta[STRETCH_ROOM];
     int count = 0;
     const bool cycles = env.t != UINT64_MAX && (env.shape & 8) && !(env.shape & 1) && end - c->now < (1 << 16);
-    const uint64_t recip = cycles ? 0xFFFFFFFFull / env.period + 1 : 0;
+    const uint64_t recip = cycles ? (uint64_t)(0xFFFFFFFFu / (uint32_t)env.period) + 1 : 0;
     for (;;) {
         // Noise steps that leave the noise bit as it is change nothing: the
         // loop goes from one change of the bit to the next.
