@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-
 namespace {
 
 const int HALF = YM_BLEP_TAPS / 2;
@@ -488,7 +487,7 @@ inline void wide_add_taps(wide_t* g, const float* a, const float* s, float f, fl
 inline void window_init(blep_window_t* w)
 {
     w->base = -1;
-    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t){};
+    w->g0 = w->g1 = w->g2 = w->g3 = w->g4 = (wide_t) {};
 }
 
 inline void window_store(const ym2149_t* c, const blep_window_t* w)
@@ -528,8 +527,8 @@ inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
 
 // Adds one step whose taps start in the group at `base`, with rows a and s
 // already moved to its offset within the group.
-inline void window_add_taps(const ym2149_t* c, blep_window_t* w, int64_t base, const float* a, const float* s,
-                            float f, float delta)
+inline void window_add_taps(const ym2149_t* c, blep_window_t* w, int64_t base, const float* a, const float* s, float f,
+                            float delta)
 {
     if (base != w->base)
         window_move(c, w, base);
@@ -579,11 +578,13 @@ typedef float place_f4_t __attribute__((vector_size(4 * sizeof(float))));
 typedef int32_t place_i4_t __attribute__((vector_size(4 * sizeof(int32_t))));
 typedef int64_t place_l4_t __attribute__((vector_size(4 * sizeof(int64_t))));
 
-// How far past the base blep_place4 reaches (0 for not at all): positions, in samples, stay
-// far below 2^31, where a conversion through 32 bits gives what
-// blep_place's conversions through 64 bits give. A base sample further than
-// that from the delta buffer is left to blep_place too.
+// Positions blep_place4 works out stay below 2^30 samples from the base,
+// where a conversion through 32 bits gives what blep_place's conversions
+// through 64 bits give.
 const int PLACE4_REACH = 1 << 30;
+
+// How many chip steps past the base blep_place4 may be used for: 0 when the
+// base sample itself lies too far from the delta buffer.
 
 uint64_t place4_reach(const blep_clock_t* k)
 {
@@ -720,8 +721,9 @@ inline void env_run_step(env_run_t* e, ym2149_t* c)
 
 // Takes the envelope's steps up to chip step t (inclusive), when its shape
 // cycles and t lies less than 2^16 steps ahead: their count is a multiply
-// away, as since * recip / 2^32 is since / period for since below 2^16 with
-// recip = 2^32 / period + 1 (rounded down), and nothing in it branches.
+// away, as (since * recip) >> 32 is since / period (rounded down) for since
+// below 2^16 with recip = (2^32 - 1) / period + 1, and nothing in it
+// branches.
 inline void env_run_skip(env_run_t* e, uint64_t t, uint64_t recip)
 {
     const uint64_t behind = 0ull - (uint64_t)(e->t <= t);
