@@ -525,21 +525,28 @@ inline void window_move(const ym2149_t* c, blep_window_t* w, int64_t base)
     w->base = base;
 }
 
-inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
+// Adds one step whose taps start in the group at `base`, with rows a and s
+// already moved to its offset within the group.
+inline void window_add_taps(const ym2149_t* c, blep_window_t* w, int64_t base, const float* a, const float* s, float f,
                             float delta)
 {
-    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
     if (base != w->base)
         window_move(c, w, base);
-    const int offset = (int)(at->idx - base);
-    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
-    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
-    const float f = at->f;
     wide_add_taps(&w->g0, a, s, f, delta);
     wide_add_taps(&w->g1, a + WIDE, s + WIDE, f, delta);
     wide_add_taps(&w->g2, a + 2 * WIDE, s + 2 * WIDE, f, delta);
     wide_add_taps(&w->g3, a + 3 * WIDE, s + 3 * WIDE, f, delta);
     wide_add_taps(&w->g4, a + 4 * WIDE, s + 4 * WIDE, f, delta);
+}
+
+inline void window_add_step(const ym2149_t* c, const blep_table_t* tb, blep_window_t* w, const blep_place_t* at,
+                            float delta)
+{
+    const int64_t base = at->idx & ~(int64_t)(WIDE - 1);
+    const int offset = (int)(at->idx - base);
+    const float* a = tb->a[at->ph] + TABLE_PAD - offset;
+    const float* s = tb->slope[at->ph] + TABLE_PAD - offset;
+    window_add_taps(c, w, base, a, s, at->f, delta);
 }
 
 // The output for each noise bit b and envelope level e, at levels[32 * b + e],
@@ -560,30 +567,98 @@ inline void stretch_levels(const ym2149_t* c, float* levels)
     }
 }
 
-// Output changes found by the stretch loop, added in bunches by a loop of
-// their own.
-typedef struct stretch_step_t {
-    uint64_t t;
-    float delta;
-} stretch_step_t;
-
+// Output changes found by the stretch loop (times and deltas in lists of
+// their own), added in bunches by a loop of their own. The lists have room
+// for three more, so that their positions can be worked out four at a time.
 const int STRETCH_STEPS = 256;
+const int STRETCH_ROOM = STRETCH_STEPS + 3;
 
-inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, blep_window_t* w,
-                      const stretch_step_t* steps, int count)
+typedef double place_d4_t __attribute__((vector_size(4 * sizeof(double))));
+typedef float place_f4_t __attribute__((vector_size(4 * sizeof(float))));
+typedef int32_t place_i4_t __attribute__((vector_size(4 * sizeof(int32_t))));
+typedef int64_t place_l4_t __attribute__((vector_size(4 * sizeof(int64_t))));
+
+// Positions blep_place4 works out stay below 2^30 samples from the base,
+// where a conversion through 32 bits gives what blep_place's conversions
+// through 64 bits give.
+const int PLACE4_REACH = 1 << 30;
+
+// How many chip steps past the base blep_place4 may be used for: 0 when the
+// base sample itself lies too far from the delta buffer.
+
+uint64_t place4_reach(const blep_clock_t* k)
 {
-    // Positions first, in a loop of their own: each is a long chain of
-    // conversions, and apart from the taps' loop many of them are worked
-    // on at once.
-    blep_place_t at[STRETCH_STEPS];
-    float delta[STRETCH_STEPS];
-    int n = 0;
-    for (int i = 0; i < count; i++) {
-        delta[n] = steps[i].delta;
-        n += blep_place(clock, steps[i].t, &at[n]);
+    const int64_t first = k->pos_sample + 1 - k->acc_base;
+    if (first < -PLACE4_REACH || first > PLACE4_REACH)
+        return 0;
+    // Fewer samples than chip steps is the rule: no division then.
+    if (k->steps_to_samples <= 1.0)
+        return PLACE4_REACH;
+    return (uint64_t)((double)PLACE4_REACH / k->steps_to_samples);
+}
+
+// blep_place for four steps at once, lane by lane the same operations on
+// the same values, giving each step's first sample in the delta buffer,
+// where its group of eight starts and where its taps start in the table.
+inline void blep_place4(const blep_clock_t* k, const uint64_t* t, int32_t* idx, int32_t* base, int32_t* row_at,
+                        float* f)
+{
+    place_l4_t tv;
+    memcpy(&tv, t, sizeof tv);
+    const place_i4_t d = __builtin_convertvector(tv - (int64_t)k->pos_step, place_i4_t);
+    const place_d4_t p = k->pos_frac + __builtin_convertvector(d, place_d4_t) * k->steps_to_samples;
+    const place_i4_t whole = __builtin_convertvector(p, place_i4_t);
+    const place_f4_t frac = __builtin_convertvector(p - __builtin_convertvector(whole, place_d4_t), place_f4_t);
+    const place_f4_t phase = frac * (float)YM_BLEP_PHASES;
+    place_i4_t ph = __builtin_convertvector(phase, place_i4_t);
+    const place_i4_t over = ph > YM_BLEP_PHASES - 1;
+    ph = (ph & ~over) | (over & (YM_BLEP_PHASES - 1));
+    const place_f4_t rest = phase - __builtin_convertvector(ph, place_f4_t);
+    const place_i4_t at = (int32_t)(k->pos_sample + 1 - k->acc_base) + whole;
+    const place_i4_t offset = at & (WIDE - 1);
+    const place_i4_t row = ph * BLEP_ROW + TABLE_PAD - offset;
+    const place_i4_t group = at - offset;
+    memcpy(idx, &at, sizeof at);
+    memcpy(base, &group, sizeof group);
+    memcpy(row_at, &row, sizeof row);
+    memcpy(f, &rest, sizeof rest);
+}
+
+inline void add_steps(const ym2149_t* c, const blep_table_t* tb, const blep_clock_t* clock, uint64_t reach,
+                      blep_window_t* w, uint64_t* step_t, const float* delta, int count)
+{
+    if (count == 0)
+        return;
+    if (count < 4 || step_t[count - 1] - clock->pos_step >= reach) {
+        // A few steps, or far past the base (never in a player's run):
+        // one at a time.
+        for (int i = 0; i < count; i++) {
+            blep_place_t at;
+            if (blep_place(clock, step_t[i], &at))
+                window_add_step(c, tb, w, &at, delta[i]);
+        }
+        return;
     }
-    for (int i = 0; i < n; i++)
-        window_add_step(c, tb, w, &at[i], delta[i]);
+    // Positions first, in a loop of their own: each is a long chain of
+    // conversions, which here are worked on four at a time.
+    for (int i = count; i & 3; i++)
+        step_t[i] = step_t[count - 1];
+    int32_t idx[STRETCH_ROOM];
+    int32_t base[STRETCH_ROOM];
+    int32_t row[STRETCH_ROOM];
+    float f[STRETCH_ROOM];
+    for (int i = 0; i < count; i += 4)
+        blep_place4(clock, step_t + i, idx + i, base + i, row + i, f + i);
+    // Later steps never land earlier, so when the first and the last are
+    // inside the buffer all are. Outside cannot happen with a sized buffer;
+    // such a step is left out, as blep_place does.
+    const int32_t last = clock->acc_cap - YM_BLEP_TAPS;
+    const bool inside = idx[0] >= 0 && idx[count - 1] <= last;
+    const float* a = tb->a[0];
+    const float* s = tb->slope[0];
+    for (int i = 0; i < count; i++)
+        if (inside || (idx[i] >= 0 && idx[i] <= last))
+            window_add_taps(c, w, base[i], a + row[i], s + row[i], f[i], delta[i]);
 }
 
 // The stretch loop is built for the plain instruction set, for AVX and for
@@ -644,6 +719,24 @@ inline void env_run_step(env_run_t* e, ym2149_t* c)
     }
 }
 
+// Takes the envelope's steps up to chip step t (inclusive), when its shape
+// cycles and t lies less than 2^16 steps ahead: their count is a multiply
+// away, as (since * recip) >> 32 is since / period (rounded down) for since
+// below 2^16 with recip = (2^32 - 1) / period + 1, and nothing in it
+// branches.
+inline void env_run_skip(env_run_t* e, uint64_t t, uint64_t recip)
+{
+    const uint64_t behind = 0ull - (uint64_t)(e->t <= t);
+    const uint64_t since = (t - e->t) & behind;
+    const uint32_t n = (uint32_t)((((since * recip) >> 32) + 1) & behind);
+    const uint32_t total = e->pos + n;
+    e->attack ^= ((e->shape >> 1) & 1) & (total >> 5);
+    e->flip = (e->attack - 1) & 31;
+    e->pos = total & 31;
+    e->value = e->pos ^ e->flip;
+    e->t += (uint64_t)n * e->period;
+}
+
 inline void env_run_store(const env_run_t* e, ym2149_t* c)
 {
     c->env_pos = (uint8_t)e->pos;
@@ -653,6 +746,31 @@ inline void env_run_store(const env_run_t* e, ym2149_t* c)
         c->env_held = 1;
     if (e->t != UINT64_MAX)
         c->env_next = e->t;
+}
+
+// Noise steps from now up to and including the one that changes bit 0 of
+// the 17-bit LFSR: the next 16 values of bit 0 are the bits held now, so
+// this is the distance to the first that differs. With all 17 bits equal
+// the bit changes on the 17th step (or never, for the state 0 that the
+// generator does not reach, where the 17 steps change nothing either).
+inline int noise_run(uint32_t lfsr)
+{
+    const uint32_t differ = (lfsr ^ (0u - (lfsr & 1))) & 0x1FFFF;
+    return differ ? __builtin_ctz(differ) : 17;
+}
+
+// n noise steps at once (at most 17). 17-bit LFSR, taps at bits 0 and 3: a
+// bit shifted in at the top takes 13 shifts to reach bit 3, so up to 14 new
+// bits come from the bits held now.
+inline uint32_t noise_shift(uint32_t lfsr, int n)
+{
+    if (n > 14) {
+        const uint32_t bits = (lfsr ^ (lfsr >> 3)) & 0x3FFF;
+        lfsr = (lfsr >> 14) | (bits << 3);
+        n -= 14;
+    }
+    const uint32_t bits = (lfsr ^ (lfsr >> 3)) & ((1u << n) - 1);
+    return (lfsr >> n) | (bits << (17 - n));
 }
 
 // Takes the noise and envelope steps strictly between the current chip
@@ -688,37 +806,65 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     float level = c->level;
     blep_window_t window;
     window_init(&window);
-    stretch_step_t steps[STRETCH_STEPS];
+    const uint64_t reach = place4_reach(&clock);
+    uint64_t step_t[STRETCH_ROOM];
+    float step_delta[STRETCH_ROOM];
     int count = 0;
+    const bool cycles = env.t != UINT64_MAX && (env.shape & 8) && !(env.shape & 1) && end - c->now < (1 << 16);
+    const uint64_t recip = cycles ? (uint64_t)(0xFFFFFFFFu / (uint32_t)env.period) + 1 : 0;
     for (;;) {
-        const uint64_t env_due = !env_gated || (lfsr & 1) ? env.t : UINT64_MAX;
-        const uint64_t t = noise_t < env_due ? noise_t : env_due;
-        if (t >= end)
-            break;
-        if (noise_t == t) {
-            // 17-bit LFSR, taps at bits 0 and 3.
-            const uint32_t bit = (lfsr ^ (lfsr >> 3)) & 1;
-            lfsr = (lfsr >> 1) | (bit << 16);
-            noise_t += noise_p;
-            if (env_due == UINT64_MAX && (lfsr & 1))
-                while (env.t <= t)
-                    env_run_step(&env, c);
+        // Noise steps that leave the noise bit as it is change nothing: the
+        // loop goes from one change of the bit to the next.
+        int run = 0;
+        uint64_t flip_t = UINT64_MAX;
+        if (noise_t < end) {
+            run = noise_run(lfsr);
+            flip_t = noise_t + (uint64_t)(run - 1) * noise_p;
         }
-        if (env_due == t)
-            env_run_step(&env, c);
-        // Every step is written, and kept only when the output changes:
-        // whether it does follows the noise, which no branch predicts.
+        const uint64_t stop = flip_t < end ? flip_t : end;
+        if (!env_gated || (lfsr & 1)) {
+            const float* lv = levels + ((lfsr & 1) << 5);
+            while (env.t < stop) {
+                const uint64_t t = env.t;
+                env_run_step(&env, c);
+                const float v = lv[env.value];
+                step_t[count] = t;
+                step_delta[count] = v - level;
+                count += v != level;
+                level = v;
+                if (count == STRETCH_STEPS) {
+                    add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
+                    count = 0;
+                }
+            }
+        }
+        if (flip_t >= end)
+            break;
+        lfsr = noise_shift(lfsr, run);
+        noise_t = flip_t + noise_p;
+        // The envelope's step at the same time is taken along, and so are
+        // the steps it missed while the noise bit held it back. How many
+        // follows the noise; for an envelope that cycles they are taken at
+        // once, without a loop whose end no branch predicts.
+        if (cycles)
+            env_run_skip(&env, flip_t, recip);
+        else
+            while (env.t <= flip_t)
+                env_run_step(&env, c);
         const float v = levels[((lfsr & 1) << 5) | env.value];
-        steps[count].t = t;
-        steps[count].delta = v - level;
+        step_t[count] = flip_t;
+        step_delta[count] = v - level;
         count += v != level;
         level = v;
         if (count == STRETCH_STEPS) {
-            add_steps(c, tb, &clock, &window, steps, count);
+            add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
             count = 0;
         }
     }
-    add_steps(c, tb, &clock, &window, steps, count);
+    // The noise steps left before the end, none of which changes the bit.
+    for (; noise_t < end; noise_t += noise_p)
+        lfsr = noise_shift(lfsr, 1);
+    add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
     window_store(c, &window);
     c->level = level;
     if (noise_on) {
