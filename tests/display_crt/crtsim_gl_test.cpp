@@ -305,7 +305,7 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
 }
 
 // A picture of zero bytes on an emulator that has shown nothing else leaves
-// out its passes (its targets stay as made: zero), while opaque black runs
+// out its GL passes (its targets stay as made: zero), while opaque black runs
 // them. Both show the same window for every black frame, for the pictures
 // that follow and for black after them, on both paths, with or without
 // crtsim_prepare.
@@ -347,10 +347,13 @@ TEST_F(CrtsimGl, ZeroPicturesShowWhatOpaqueBlackShows)
         };
         for (int f = 0; f < 3; ++f)
             EXPECT_EQ(largest_difference(zero.data(), black.data()), 0) << c.what << ", black frame " << f;
-        EXPECT_EQ(skipping->core.dark, 1) << c.what;
+        // Passes worked out on the CPU (software GL) compile nothing and
+        // always run; only GL passes are left out.
+        const int32_t stays_dark = c.straight || !skipping->core.fast.cpu_passes ? 1 : 0;
+        EXPECT_EQ(skipping->core.dark, stays_dark) << c.what;
         if (c.prepare) {
             crtsim_prepare(skipping, zero.data(), w, h);
-            EXPECT_EQ(skipping->core.dark, 1) << c.what << ": preparing keeps it dark";
+            EXPECT_EQ(skipping->core.dark, stays_dark) << c.what << ": preparing keeps it dark";
         }
         for (size_t f = 0; f < cards.size(); ++f)
             EXPECT_EQ(largest_difference(cards[f].pixels.data(), cards[f].pixels.data()), 0)
