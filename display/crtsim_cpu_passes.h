@@ -8,7 +8,10 @@
 // textures the GL passes would have drawn.
 #include <stdint.h>
 
-enum { CRTSIM_CPU_CHANNELS = 3 };
+enum { CRTSIM_CPU_CHANNELS = 3, CRTSIM_CPU_BANDS = 2 };
+
+// The thread that works out the lower band of rows (crtsim_cpu_passes.cpp).
+typedef struct crtsim_cpu_helper_t crtsim_cpu_helper_t;
 
 typedef struct crtsim_cpu_passes_t {
     int32_t width, height;
@@ -17,6 +20,9 @@ typedef struct crtsim_cpu_passes_t {
     uint8_t* persistence; // the afterglow, carried from frame to frame
     uint8_t* glow;
     uint8_t* scratch; // between the two directions of a blur
+    // The small blur across, which the wide blur across cannot overwrite
+    // while the other band still reads it.
+    uint8_t* soft_scratch;
     uint8_t* picture; // the picture after the small blur
     // What the window pass samples, RGBA bytes: the wide blur of the
     // picture, and on request the picture itself.
@@ -27,10 +33,15 @@ typedef struct crtsim_cpu_passes_t {
     // (i - 2, j - 2) on, black outside the picture. One point read of it
     // gives everything a filtered read of the picture at that spot mixes.
     uint8_t* picture_blocks[CRTSIM_CPU_CHANNELS];
-    // One row as floats with 4 pixels either side, for the blurs; and one
-    // as bytes with 2 black pixels either side, for the blocks.
-    float* row;
-    uint8_t* padded;
+    // Per band of rows: one row as floats with 4 pixels either side, for the
+    // blurs; and one as bytes with 2 black pixels either side, for the
+    // blocks.
+    float* row[CRTSIM_CPU_BANDS];
+    uint8_t* padded[CRTSIM_CPU_BANDS];
+    // The upper band of every step runs on the caller's thread, the lower
+    // one here at the same time; null (the caller's thread takes both) when
+    // the system gives no thread.
+    crtsim_cpu_helper_t* helper;
 } crtsim_cpu_passes_t;
 
 // How much of the old picture each keep-brighter step keeps.
@@ -38,10 +49,14 @@ typedef struct crtsim_cpu_keep_t {
     float persistence, glow;
 } crtsim_cpu_keep_t;
 
-// (Re)allocates for a width x height buffer with a black afterglow; false
-// (with everything freed) when memory runs out or the size is empty.
+// (Re)allocates for a width x height buffer with a black afterglow, and
+// starts the helper thread; false (with everything freed) when memory runs
+// out or the size is empty.
 bool crtsim_cpu_passes_resize(crtsim_cpu_passes_t* passes, int32_t width, int32_t height);
 void crtsim_cpu_passes_free(crtsim_cpu_passes_t* passes);
+// Ends the helper thread: from then on (until the next resize) the caller's
+// thread works out every band, with the same bytes as a result.
+void crtsim_cpu_passes_stop_helper(crtsim_cpu_passes_t* passes);
 
 // One frame from source (RGBA bytes at the allocated size) into
 // passes->picture, passes->picture_blocks and passes->blur_rgba.

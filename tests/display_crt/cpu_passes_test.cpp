@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "display/crtsim_cpu_passes.h"
@@ -109,6 +111,52 @@ TEST(CrtsimCpuPasses, AfterglowKeepsItsShareAndEmptySizesAreRefused)
         EXPECT_NEAR(plane(&p, p.persistence, 1, 10, 5), kept, 1.0 + frame) << "frame " << frame;
     }
     crtsim_cpu_passes_free(&p);
+}
+
+// The helper thread takes the lower band of rows of every step: over runs
+// of frames (the afterglow carries across) and sizes whose bands are
+// uneven, one row or empty, every buffer the window pass reads holds the
+// bytes one thread alone works out, with the blurs reaching across the
+// band boundary both ways.
+TEST(CrtsimCpuPasses, HelperThreadGivesTheSameBytes)
+{
+    const int sizes[][2] = {{1, 1}, {5, 1}, {3, 2}, {9, 3}, {16, 7}, {37, 24}, {420, 300}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        crtsim_cpu_passes_t two = {}, one = {};
+        ASSERT_TRUE(crtsim_cpu_passes_resize(&two, w, h));
+        ASSERT_TRUE(crtsim_cpu_passes_resize(&one, w, h));
+        crtsim_cpu_passes_stop_helper(&one);
+        EXPECT_NE(two.helper, nullptr);
+        EXPECT_EQ(one.helper, nullptr);
+        // A bright bar across the band boundary moving down, over a pattern.
+        for (int frame = 0; frame < 4; ++frame) {
+            std::vector<uint8_t> px((size_t)w * h * 4);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        const bool bar = y >= h / 2 - 2 + frame && y < h / 2 + frame;
+                        px[((size_t)y * w + x) * 4 + c] = (uint8_t)(bar ? 255 : (x * 37 + y * 11 + c * 50) & 127);
+                    }
+            const bool wraps = frame == 0;
+            crtsim_cpu_passes_run(&two, px.data(), menu_keep, wraps);
+            crtsim_cpu_passes_run(&one, px.data(), menu_keep, wraps);
+            const size_t planes = (size_t)w * h * CRTSIM_CPU_CHANNELS;
+            const size_t rgba = (size_t)w * h * 4;
+            const size_t blocks = ((size_t)w + 3) * (h + 3) * 4;
+            const std::string where = std::to_string(w) + "x" + std::to_string(h) + " frame " + std::to_string(frame);
+            EXPECT_EQ(memcmp(two.persistence, one.persistence, planes), 0) << "afterglow, " << where;
+            EXPECT_EQ(memcmp(two.picture, one.picture, planes), 0) << "picture, " << where;
+            EXPECT_EQ(memcmp(two.blur_rgba, one.blur_rgba, rgba), 0) << "wide blur, " << where;
+            for (int c = 0; c < CRTSIM_CPU_CHANNELS; ++c)
+                EXPECT_EQ(memcmp(two.picture_blocks[c], one.picture_blocks[c], blocks), 0)
+                    << "blocks " << c << ", " << where;
+            EXPECT_EQ(memcmp(crtsim_cpu_passes_picture_rgba(&two), crtsim_cpu_passes_picture_rgba(&one), rgba), 0)
+                << "picture as RGBA, " << where;
+        }
+        crtsim_cpu_passes_free(&two);
+        crtsim_cpu_passes_free(&one);
+    }
 }
 
 } // namespace
