@@ -845,12 +845,17 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
         // The envelope's step at the same time is taken along, and so are
         // the steps it missed while the noise bit held it back. How many
         // follows the noise; for an envelope that cycles they are taken at
-        // once, without a loop whose end no branch predicts.
-        if (cycles)
-            env_run_skip(&env, flip_t, recip);
-        else
-            while (env.t <= flip_t)
-                env_run_step(&env, c);
+        // once, without a loop whose end no branch predicts. When the bit
+        // has just gone to 0 and holds the envelope back, every voice on the
+        // envelope is shut and the level is the same for any envelope value:
+        // the steps wait, and are caught up when the bit comes back to 1.
+        if (!env_gated || (lfsr & 1)) {
+            if (cycles)
+                env_run_skip(&env, flip_t, recip);
+            else
+                while (env.t <= flip_t)
+                    env_run_step(&env, c);
+        }
         const float v = levels[((lfsr & 1) << 5) | env.value];
         step_t[count] = flip_t;
         step_delta[count] = v - level;

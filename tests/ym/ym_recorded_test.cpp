@@ -51,13 +51,41 @@ bytes_t dense_tune()
     return ym5(f);
 }
 
+// The envelope and the noise at their fastest under slow tones, so that
+// long stretches between tone edges hold many envelope steps: the envelope
+// on voice C alone, held back while the noise bit is 0, or also on voice A
+// without noise; falling, rising, triangle and one-shot shapes.
+bytes_t quick_envelope_tune()
+{
+    static const uint8_t shapes[5] = {0x0A, 0x0C, 0x08, 0x0E, 0x09};
+    bytes_t f((size_t)200 * 16);
+    for (uint32_t i = 0; i < 200; i++) {
+        uint8_t* r = &f[(size_t)i * 16];
+        const int a = 478 + (int)(i % 5) * 40, b = 239 + (int)(i % 3) * 30, c = 1900 - (int)(i % 7) * 100;
+        r[0] = (uint8_t)a;
+        r[1] = (uint8_t)(a >> 8);
+        r[2] = (uint8_t)b;
+        r[3] = (uint8_t)(b >> 8);
+        r[4] = (uint8_t)c;
+        r[5] = (uint8_t)(c >> 8);
+        r[6] = (uint8_t)(1 + i % 2);
+        r[7] = (uint8_t)(i % 20 < 12 ? 0x18 : 0x19);
+        r[8] = (uint8_t)(i % 40 < 20 ? 15 - (i % 12) / 3 : 0x10);
+        r[9] = 11;
+        r[10] = 0x10;
+        r[11] = (uint8_t)(1 + i % 3);
+        r[13] = i % 25 == 0 ? shapes[(i / 25) % 5] : 0xFF;
+    }
+    return ym5(f);
+}
+
 TEST(YmRecorded, SamplesMatchTheRecording)
 {
     const bytes_t tune = read_fixture("tune.ym");
     ASSERT_FALSE(tune.empty());
     const bytes_t packed_tune = read_fixture("jlha_tune.lzh");
     ASSERT_FALSE(packed_tune.empty());
-    const bytes_t dense = dense_tune(), effects = random_effects_tune(150);
+    const bytes_t dense = dense_tune(), effects = random_effects_tune(150), quick = quick_envelope_tune();
     struct {
         const char* what;
         const bytes_t* file;
@@ -72,6 +100,7 @@ TEST(YmRecorded, SamplesMatchTheRecording)
         {"dense, low-pass", &dense, true, 0x2a65d826bcb7afc2ull},
         {"effects, low-pass", &effects, true, 0x93b1f1c47b4b26c3ull},
         {"effects, no low-pass", &effects, false, 0x273158991921ac36ull},
+        {"quick envelope, low-pass", &quick, true, 0xce80a1d2a160b56full},
     };
     for (const auto& c : cases) {
         render_opts o;
