@@ -207,12 +207,15 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
         std::vector<uint32_t> shine(640, 0);
         std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 41);
         std::vector<uint32_t> saved = fast, slow = fast, unprepared = fast;
-        // With the outline worked out at load, and drawn pixel by pixel.
+        // With the outline and the layout worked out at load, and drawn
+        // pixel by pixel.
         menu_logo_prepare(&logos[0]);
+        ASSERT_NE(logos[0].layout, nullptr);
         menu_logo_draw(state.get(), logos, fast.data(), shine.data());
         free(logos[0].edges);
         logos[0].edges = nullptr;
         logos[0].edge_count = 0;
+        menu_logo_layout_free(&logos[0]);
         menu_logo_setup(state.get(), &generator);
         menu_logo_draw(state.get(), logos, unprepared.data(), shine.data());
         ASSERT_EQ(fast, unprepared) << c.width << " x " << c.height;
@@ -228,6 +231,62 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
             menu_reference_darken(&logos[0], saved.data(), slow.data(), x0, y0, false, shadow);
         menu_reference_paint(&logos[0], saved.data(), slow.data(), x0, y0);
         ASSERT_EQ(fast, slow) << c.width << " x " << c.height;
+    }
+}
+
+// The layout's runs and blends against the same logo drawn pixel by pixel,
+// with colour keys on opaque and partly transparent pixels (the rainbow,
+// the shine and the plain key), through a change of logo, so that the logo
+// is drawn above, across and below every screen edge.
+TEST(MenuFastPaths, LogoLayoutMatchesPixelByPixel)
+{
+    struct {
+        int32_t width, height;
+        uint64_t flags;
+    } cases[] = {
+        {600, 520, logo_flag_key_rainbow | logo_flag_phase_run | logo_flag_shadow_3},
+        {200, 40, logo_flag_key_shine | logo_flag_phase_run | logo_flag_outline},
+        {419, 89, logo_flag_key_shine | logo_flag_phase_64 | logo_flag_outline | logo_flag_shadow_1},
+        {420, 300, logo_flag_sway_fast | logo_flag_shadow_4},
+        {1, 1, logo_flag_outline | logo_flag_shadow_2},
+    };
+    std::vector<uint32_t> shine = random_words(640, 43);
+    for (const auto& c : cases) {
+        std::vector<uint32_t> picture = random_words((size_t)(c.width * c.height), 19 + c.width);
+        for (uint32_t& p : picture) {
+            const uint32_t a = p >> 24;
+            if (a < 90)
+                p &= 0x00FFFFFF; // transparent
+            else if (a < 170)
+                p |= 0xFF000000; // opaque
+            if ((p & 0xF00) == 0)
+                p = (p & 0xFF000000) | MENU_LOGO_KEY; // keyed
+        }
+        menu_logo_t laid_out[MENU_LOGO_COUNT] = {}, plain[MENU_LOGO_COUNT] = {};
+        for (int32_t i = 0; i < 2; i++) {
+            laid_out[i] = {picture.data(), nullptr, c.width, c.height, c.flags, "random", nullptr, 0, nullptr};
+            plain[i] = laid_out[i];
+            menu_logo_prepare(&laid_out[i]);
+            ASSERT_NE(laid_out[i].layout, nullptr);
+        }
+        auto fast_state = std::make_unique<menu_logo_state_t>();
+        auto plain_state = std::make_unique<menu_logo_state_t>();
+        menu_rand_t fast_generator = {5}, plain_generator = {5};
+        menu_logo_setup(fast_state.get(), &fast_generator);
+        menu_logo_setup(plain_state.get(), &plain_generator);
+        menu_logo_start(&fast_state->show, 1);
+        menu_logo_start(&plain_state->show, 1);
+        std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 47);
+        std::vector<uint32_t> slow = fast;
+        for (int32_t frame = 0; frame < 110; frame += 1) {
+            menu_logo_draw(fast_state.get(), laid_out, fast.data(), shine.data());
+            menu_logo_draw(plain_state.get(), plain, slow.data(), shine.data());
+            ASSERT_EQ(fast, slow) << c.width << " x " << c.height << ", frame " << frame;
+        }
+        for (int32_t i = 0; i < 2; i++) {
+            menu_logo_layout_free(&laid_out[i]);
+            free(laid_out[i].edges);
+        }
     }
 }
 
