@@ -165,12 +165,15 @@ TEST(MenuFastPaths, PreviewMatchesItsRule)
     for (size_t i = 0; i < frame.size(); i++)
         frame[i] = (uint16_t)(words[i] & 511);
     const uint32_t* shine = words.data() + frame.size();
-    for (int32_t x : {-200, -199, -137, -1, 0, 1, 63, 64, 100, 156, 157, 219, 220, 356, 418, 419}) {
-        std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT, 0x12345678), slow = fast;
-        menu_draw_preview(frame.data(), x, fast.data(), shine, 700, 4 * 1234);
-        menu_reference_preview(frame.data(), x, slow.data(), shine, 700, 4 * 1234);
-        ASSERT_EQ(fast, slow) << "x " << x;
-    }
+    // The shine's phase from where the strip wraps inside a border to past
+    // the width many times over.
+    for (int32_t t : {0, 4 * 1234, 2 * 700 - 1330 - 3, 1 << 30})
+        for (int32_t x : {-200, -199, -137, -1, 0, 1, 2, 55, 56, 63, 64, 100, 156, 157, 219, 220, 349, 356, 418, 419}) {
+            std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT, 0x12345678), slow = fast;
+            menu_draw_preview(frame.data(), x, fast.data(), shine, 700, t);
+            menu_reference_preview(frame.data(), x, slow.data(), shine, 700, t);
+            ASSERT_EQ(fast, slow) << "x " << x << ", t " << t;
+        }
 }
 
 // A whole logo draw at rest, against outline, shadow and paint written out
@@ -200,7 +203,7 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
                 picture[i] = (picture[i] & 0xFF000000) | 0xFF00FF;
         }
         menu_logo_t logos[MENU_LOGO_COUNT] = {};
-        logos[0] = {picture.data(), nullptr, c.width, c.height, c.flags, "random"};
+        logos[0] = {picture.data(), nullptr, c.width, c.height, c.flags, "random", nullptr, 0, nullptr};
         auto state = std::make_unique<menu_logo_state_t>();
         menu_rand_t generator = {1};
         menu_logo_setup(state.get(), &generator);
