@@ -141,7 +141,14 @@ static void menu_span_add(uint8_t* layer, int32_t w, int32_t h, int32_t row, int
     if (end > w)
         end = w;
     uint8_t* p = layer + (size_t)row * (size_t)w;
-    for (int32_t x = start; x < end; x++) {
+    int32_t x = start;
+#if defined(__SSE2__)
+    // Sixteen at a time with a saturating add; past 255, k saturates anyway.
+    const __m128i add = _mm_set1_epi8((char)(uint8_t)(k < 255 ? k : 255));
+    for (; x + 16 <= end; x += 16)
+        _mm_storeu_si128((__m128i*)(p + x), _mm_adds_epu8(_mm_loadu_si128((const __m128i*)(p + x)), add));
+#endif
+    for (; x < end; x++) {
         const int32_t v = p[x] + k;
         p[x] = (uint8_t)(v > 255 ? 255 : v);
     }

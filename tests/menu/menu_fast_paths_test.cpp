@@ -125,6 +125,31 @@ TEST(MenuFastPaths, IntroFrameMatchesItsRule)
     intro->logo = {};
 }
 
+// Wide blobs over random bytes, cut at every edge, with strengths that do
+// and do not saturate, each added twice.
+TEST(MenuFastPaths, EllipseAddMatchesItsRule)
+{
+    const int32_t w = 101, h = 67;
+    struct {
+        int32_t cx, cy, rx, ry, k;
+    } cases[] = {
+        {50, 33, 40, 20, 1},   {50, 33, 40, 20, 100}, {50, 33, 17, 30, 254}, {3, 2, 45, 35, 255},
+        {98, 60, 33, 18, 300}, {50, -5, 60, 12, 77},  {-20, 30, 39, 5, 9},   {120, 66, 25, 25, 200},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> noise = random_words((size_t)(w * h), 61 + c.k);
+        std::vector<uint8_t> fast(noise.size());
+        for (size_t i = 0; i < fast.size(); i++)
+            fast[i] = noise[i] % 4 == 0 ? 0 : (uint8_t)noise[i]; // plenty of zeros
+        std::vector<uint8_t> slow = fast;
+        for (int32_t time = 1; time <= 2; time++) {
+            menu_fill_ellipse_add(fast.data(), w, h, c.cx, c.cy, c.rx, c.ry, c.k);
+            menu_reference_ellipse_add(slow.data(), w, h, c.cx, c.cy, c.rx, c.ry, c.k);
+            ASSERT_EQ(fast, slow) << "centre " << c.cx << ", " << c.cy << ", k " << c.k << ", time " << time;
+        }
+    }
+}
+
 TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)
 {
     std::vector<uint8_t> fast, slow, blobs;
