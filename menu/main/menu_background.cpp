@@ -269,17 +269,20 @@ static inline __m128i menu_background_light4(const uint32_t* palette, const uint
     return _mm_and_si128(lit, _mm_set1_epi32(0xFFFFFF));
 }
 
-// Eight pixels from x: the cloud is looked up only when one of them is
-// black and lit.
+// Eight pixels from x (taken as black on a black row): the cloud is looked
+// up only when one of them is black and lit.
 static inline void menu_background_eight(uint32_t* row, const uint8_t* glow, const menu_cloud_row_t* clouds_row,
-                                         __m128i k, int32_t x)
+                                         __m128i k, int32_t x, bool black_row)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
-    const __m128i p0 = _mm_loadu_si128((const __m128i*)(row + x));
-    const __m128i p1 = _mm_loadu_si128((const __m128i*)(row + x + 4));
-    const __m128i black0 = _mm_cmpeq_epi32(_mm_and_si128(p0, colour), zero);
-    const __m128i black1 = _mm_cmpeq_epi32(_mm_and_si128(p1, colour), zero);
+    __m128i p0 = zero, p1 = zero, black0 = _mm_cmpeq_epi32(zero, zero), black1 = black0;
+    if (!black_row) {
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        p0 = _mm_loadu_si128((const __m128i*)(row + x));
+        p1 = _mm_loadu_si128((const __m128i*)(row + x + 4));
+        black0 = _mm_cmpeq_epi32(_mm_and_si128(p0, colour), zero);
+        black1 = _mm_cmpeq_epi32(_mm_and_si128(p1, colour), zero);
+    }
     const __m128i black = _mm_packs_epi32(black0, black1);
     if (_mm_movemask_epi8(black) == 0)
         return;
@@ -301,9 +304,10 @@ static inline void menu_background_eight(uint32_t* row, const uint8_t* glow, con
 }
 #endif
 
-// Pixels x0..x1-1 of row y; k is the level's strength, 0-255.
+// Pixels x0..x1-1 of row y, taken as black on a black row; k is the
+// level's strength.
 static void menu_background_span(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
-                                 int32_t k, int32_t y, int32_t x0, int32_t x1)
+                                 int32_t k, int32_t y, int32_t x0, int32_t x1, bool black_row)
 {
     uint32_t* row = pixels + y * MENU_WIDTH;
     const uint8_t* glow = trail + y * MENU_WIDTH;
@@ -314,10 +318,10 @@ static void menu_background_span(uint32_t* pixels, const uint8_t* trail, const m
     const __m128i k16 = _mm_set1_epi16((int16_t)k);
     if (k >= 0 && k <= 255)
         for (; x + 8 <= x1; x += 8)
-            menu_background_eight(row, glow, &clouds_row, k16, x);
+            menu_background_eight(row, glow, &clouds_row, k16, x, black_row);
 #endif
     for (; x < x1; x++)
-        row[x] = menu_background_pixel(row[x], &clouds_row, 2 * x, (uint32_t)((glow[x] * k) >> 8));
+        row[x] = menu_background_pixel(black_row ? 0 : row[x], &clouds_row, 2 * x, (uint32_t)((glow[x] * k) >> 8));
 }
 
 void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
@@ -328,6 +332,12 @@ void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clo
 
 void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                                   int32_t level, const menu_cover_t* covers, int32_t cover_count)
+{
+    menu_background_draw_onto_black(pixels, trail, clouds, phase, level, covers, cover_count, 0);
+}
+
+void menu_background_draw_onto_black(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                     int32_t level, const menu_cover_t* covers, int32_t cover_count, int32_t black_rows)
 {
     if (!menu_clouds_ready(clouds))
         return;
@@ -348,11 +358,12 @@ void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const 
         for (int32_t i = 0; i < n; i++) {
             const int32_t from = row_covers[i].x0 < 0 ? 0 : row_covers[i].x0;
             if (from > x)
-                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH);
+                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH,
+                                     y < black_rows);
             if (row_covers[i].x1 > x)
                 x = row_covers[i].x1;
         }
         if (x < MENU_WIDTH)
-            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH);
+            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH, y < black_rows);
     }
 }

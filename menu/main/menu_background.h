@@ -121,3 +121,9 @@ enum { MENU_BACKGROUND_MAX_COVERS = 8 };
 // pixels there are left as they are.
 void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                                   int32_t level, const menu_cover_t* covers, int32_t cover_count);
+// The same, taking rows 0..black_rows-1 as black whatever they hold: every
+// pixel there that no cover hides is written, so the caller need not clear
+// those rows first (the rows' pixels are not read).
+void menu_background_draw_onto_black(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                     int32_t level, const menu_cover_t* covers, int32_t cover_count,
+                                     int32_t black_rows);

@@ -42,6 +42,7 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
                 fast[i] = noise[i] % 5 == 0 ? noise[i] : noise[i] % 7 == 0 ? 0xFF000000u : 0;
             std::vector<uint32_t> slow = fast;
             std::vector<uint32_t> covered = fast;
+            const std::vector<uint32_t> slow_input = fast;
             menu_background_draw(fast.data(), trail.data(), &clouds, phase, level);
             menu_reference_background(slow.data(), trail.data(), &clouds, phase, level);
             ASSERT_EQ(fast, slow) << "phase " << phase << ", level " << level;
@@ -59,6 +60,26 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
                         expected[y * MENU_WIDTH + x] = slow[y * MENU_WIDTH + x];
                 }
             ASSERT_EQ(covered, expected) << "covered, phase " << phase << ", level " << level;
+            // Rows taken as black are drawn as if cleared, whatever they
+            // hold; the covers there keep what they held.
+            const int32_t black_rows = 150;
+            std::vector<uint32_t> cleared = slow_input, onto = slow_input;
+            for (int32_t i = 0; i < black_rows * MENU_WIDTH; i++) {
+                cleared[i] = 0;
+                onto[i] = noise[i] | 0x00010000u;
+            }
+            std::vector<uint32_t> held = onto;
+            menu_background_draw_covered(cleared.data(), trail.data(), &clouds, phase, level, covers, 4);
+            menu_background_draw_onto_black(onto.data(), trail.data(), &clouds, phase, level, covers, 4, black_rows);
+            for (int32_t y = 0; y < black_rows; y++)
+                for (int32_t x = 0; x < MENU_WIDTH; x++) {
+                    bool hidden = false;
+                    for (const menu_cover_t& c : covers)
+                        hidden |= x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                    if (hidden)
+                        cleared[y * MENU_WIDTH + x] = held[y * MENU_WIDTH + x];
+                }
+            ASSERT_EQ(onto, cleared) << "onto black, phase " << phase << ", level " << level;
         }
     menu_clouds_free(&clouds);
 }
