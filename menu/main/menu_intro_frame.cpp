@@ -4,6 +4,7 @@
 
 #include "menu/common/menu_image.h"
 #include "menu/main/menu_cloud_simd.h"
+#include "menu/main/menu_intro_fade.h"
 
 // Black, with the fades at their start.
 static void menu_intro_rewind(menu_intro_t* intro)
@@ -132,7 +133,11 @@ typedef struct menu_intro_tables_t {
     uint8_t opaque[256];  // an opaque logo pixel: faded in, drawn, faded out
     uint32_t cloud_alpha; // what stays of a cloud pixel's alpha byte
     bool cloud_plain;     // no fade at all: cloud pixels go through unchanged
-    bool dark_plain;      // no fade-out
+#if defined(__SSE2__)
+    bool cloud_lanes; // the clouds are faded four at a time with `lanes`
+    menu_intro_fade_t lanes;
+#endif
+    bool dark_plain; // no fade-out
 } menu_intro_tables_t;
 
 static void menu_intro_tables(menu_intro_tables_t* tables, int32_t fade_in, int32_t fade_out)
@@ -140,6 +145,9 @@ static void menu_intro_tables(menu_intro_tables_t* tables, int32_t fade_in, int3
     const uint32_t o = (uint32_t)(fade_out > 0 ? fade_out : 0);
     tables->dark_plain = fade_out >= 255;
     tables->cloud_plain = fade_in == 0 && tables->dark_plain;
+#if defined(__SSE2__)
+    tables->cloud_lanes = menu_intro_fade_setup(&tables->lanes, fade_in, fade_out);
+#endif
     // The fade-in writes a new pixel (alpha byte 0); the fade-out keeps the
     // alpha byte of what it darkens.
     tables->cloud_alpha = fade_in == 0 ? 0xFF000000u : 0;
@@ -198,7 +206,18 @@ static void menu_intro_cloud_span(uint32_t* row, const menu_intro_clouds_t* clou
         return;
     }
     const uint32_t alpha = tables->cloud_alpha;
-    for (int32_t x = x0; x < x1; x++) {
+    int32_t x = x0;
+#if defined(__SSE2__)
+    if (tables->cloud_lanes)
+        for (; x + 4 <= x1; x += 4) {
+            const uint32_t* palette = clouds->palette_t;
+            const uint32_t* at = clouds->indexes + x;
+            const __m128i c = _mm_set_epi32((int32_t)palette[at[3]], (int32_t)palette[at[2]], (int32_t)palette[at[1]],
+                                            (int32_t)palette[at[0]]);
+            _mm_storeu_si128((__m128i*)(row + x), menu_intro_fade4(c, &tables->lanes));
+        }
+#endif
+    for (; x < x1; x++) {
         const uint32_t c = menu_intro_cloud_at(clouds, x);
         row[x] = (c & alpha) | menu_intro_lookup(tables->cloud, c);
     }
