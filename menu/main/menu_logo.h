@@ -111,7 +111,10 @@ typedef struct menu_logo_state_t {
     int32_t colour_phase;
     int32_t sway;
     menu_logo_show show;
-    uint32_t saved[MENU_WIDTH * MENU_HEIGHT]; // the buffer as it was before the logo was drawn
+    // The buffer as it was before the logo was drawn, where the logo reads
+    // it: under its partly transparent pixels (or its rows, drawn without a
+    // layout).
+    uint32_t saved[MENU_WIDTH * MENU_HEIGHT];
 } menu_logo_state_t;
 
 // Builds the shuffled order from `generator` (entries 0 and 1 stay first)
