@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "menu/common/menu_image.h"
+#include "menu/main/menu_cloud_simd.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,8 +36,11 @@ void menu_clouds_free(menu_clouds_t* clouds)
 
 static void menu_clouds_plane(uint8_t* plane, const image_t* image, int32_t shift)
 {
-    for (int32_t i = 0; i < MENU_CLOUD_SIZE * MENU_CLOUD_SIZE; i++)
-        plane[i] = (uint8_t)(image->pixels[i] >> shift);
+    for (int32_t y = 0; y < MENU_CLOUD_SIZE; y++) {
+        uint8_t* row = plane + y * MENU_CLOUD_STRIDE;
+        for (int32_t x = 0; x < MENU_CLOUD_SIZE; x++)
+            row[x] = row[x + MENU_CLOUD_SIZE] = (uint8_t)(image->pixels[y * MENU_CLOUD_SIZE + x] >> shift);
+    }
 }
 
 bool menu_clouds_prepare(menu_clouds_t* clouds)
@@ -50,7 +54,7 @@ bool menu_clouds_prepare(menu_clouds_t* clouds)
             return false;
     if (!clouds->palette.pixels)
         return false;
-    const size_t plane = MENU_CLOUD_SIZE * MENU_CLOUD_SIZE;
+    const size_t plane = MENU_CLOUD_STRIDE * MENU_CLOUD_SIZE;
     uint8_t* planes = (uint8_t*)malloc(4 * plane);
     uint32_t* transposed = (uint32_t*)malloc(sizeof(uint32_t) * MENU_PALETTE_SIZE * MENU_PALETTE_SIZE);
     if (!planes || !transposed) {
@@ -137,7 +141,14 @@ static void menu_span_add(uint8_t* layer, int32_t w, int32_t h, int32_t row, int
     if (end > w)
         end = w;
     uint8_t* p = layer + (size_t)row * (size_t)w;
-    for (int32_t x = start; x < end; x++) {
+    int32_t x = start;
+#if defined(__SSE2__)
+    // Sixteen at a time with a saturating add; past 255, k saturates anyway.
+    const __m128i add = _mm_set1_epi8((char)(uint8_t)(k < 255 ? k : 255));
+    for (; x + 16 <= end; x += 16)
+        _mm_storeu_si128((__m128i*)(p + x), _mm_adds_epu8(_mm_loadu_si128((const __m128i*)(p + x)), add));
+#endif
+    for (; x < end; x++) {
         const int32_t v = p[x] + k;
         p[x] = (uint8_t)(v > 255 ? 255 : v);
     }
@@ -227,27 +238,90 @@ void menu_trail_update(uint8_t* trail, const uint8_t* blobs, int32_t count)
     }
 }
 
-// Pixels x0..x1-1 of row y.
+// One pixel of the background: kept when it already has a colour, else the
+// cloud colour lit by bright (0 gives black).
+static inline uint32_t menu_background_pixel(uint32_t p, const menu_cloud_row_t* clouds_row, int32_t X, uint32_t bright)
+{
+    if ((p & 0xFFFFFF) != 0)
+        return p;
+    if (bright == 0)
+        return 0;
+    const uint32_t c = menu_cloud_at(clouds_row, X);
+    const uint32_t r = ((c & 0xFF) * bright) >> 8;
+    const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
+    const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
+    return r | (g << 8) | (b << 16);
+}
+
+#if defined(__SSE2__)
+// Four palette colours lit by their four brightnesses (16-bit lanes 0-3 of
+// `bright`), alpha 0: each pixel's channels in four 16-bit lanes, each
+// multiplied by its own brightness.
+static inline __m128i menu_background_light4(const uint32_t* palette, const uint32_t* indexes, __m128i bright)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set_epi32((int32_t)palette[indexes[3]], (int32_t)palette[indexes[2]],
+                                          (int32_t)palette[indexes[1]], (int32_t)palette[indexes[0]]);
+    const __m128i pairs = _mm_unpacklo_epi16(bright, bright); // b0 b0 b1 b1 b2 b2 b3 b3
+    const __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(colours, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(colours, zero), _mm_unpackhi_epi32(pairs, pairs));
+    const __m128i lit = _mm_packus_epi16(_mm_srli_epi16(first, 8), _mm_srli_epi16(second, 8));
+    return _mm_and_si128(lit, _mm_set1_epi32(0xFFFFFF));
+}
+
+// Eight pixels from x (taken as black on a black row): the cloud is looked
+// up only when one of them is black and lit.
+static inline void menu_background_eight(uint32_t* row, const uint8_t* glow, const menu_cloud_row_t* clouds_row,
+                                         __m128i k, int32_t x, bool black_row)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i p0 = zero, p1 = zero, black0 = _mm_cmpeq_epi32(zero, zero), black1 = black0;
+    if (!black_row) {
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        p0 = _mm_loadu_si128((const __m128i*)(row + x));
+        p1 = _mm_loadu_si128((const __m128i*)(row + x + 4));
+        black0 = _mm_cmpeq_epi32(_mm_and_si128(p0, colour), zero);
+        black1 = _mm_cmpeq_epi32(_mm_and_si128(p1, colour), zero);
+    }
+    const __m128i black = _mm_packs_epi32(black0, black1);
+    if (_mm_movemask_epi8(black) == 0)
+        return;
+    // glow x k stays below 65,536.
+    const __m128i bright =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)(glow + x)), zero), k), 8);
+    const __m128i lit = _mm_andnot_si128(_mm_cmpeq_epi16(bright, zero), black);
+    __m128i out0 = _mm_andnot_si128(black0, p0), out1 = _mm_andnot_si128(black1, p1);
+    if (_mm_movemask_epi8(lit) != 0) {
+        uint32_t indexes[8];
+        menu_cloud_indexes8(clouds_row, 2 * x, 2, indexes);
+        out0 =
+            _mm_or_si128(out0, _mm_and_si128(black0, menu_background_light4(clouds_row->palette_t, indexes, bright)));
+        out1 = _mm_or_si128(out1, _mm_and_si128(black1, menu_background_light4(clouds_row->palette_t, indexes + 4,
+                                                                               _mm_unpackhi_epi64(bright, bright))));
+    }
+    _mm_storeu_si128((__m128i*)(row + x), out0);
+    _mm_storeu_si128((__m128i*)(row + x + 4), out1);
+}
+#endif
+
+// Pixels x0..x1-1 of row y, taken as black on a black row; k is the
+// level's strength.
 static void menu_background_span(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
-                                 int32_t k, int32_t y, int32_t x0, int32_t x1)
+                                 int32_t k, int32_t y, int32_t x0, int32_t x1, bool black_row)
 {
     uint32_t* row = pixels + y * MENU_WIDTH;
     const uint8_t* glow = trail + y * MENU_WIDTH;
     const menu_cloud_row_t clouds_row = menu_cloud_row(clouds, phase, 2 * y);
-    for (int32_t x = x0; x < x1; x++) {
-        if ((row[x] & 0xFFFFFF) != 0)
-            continue;
-        const uint32_t bright = (uint32_t)((glow[x] * k) >> 8);
-        if (bright == 0) {
-            row[x] = 0;
-            continue;
-        }
-        const uint32_t c = menu_cloud_at(&clouds_row, 2 * x);
-        const uint32_t r = ((c & 0xFF) * bright) >> 8;
-        const uint32_t g = (((c >> 8) & 0xFF) * bright) >> 8;
-        const uint32_t b = (((c >> 16) & 0xFF) * bright) >> 8;
-        row[x] = r | (g << 8) | (b << 16);
-    }
+    int32_t x = x0;
+#if defined(__SSE2__)
+    // The 16-bit products hold for the strengths of levels 0-255.
+    const __m128i k16 = _mm_set1_epi16((int16_t)k);
+    if (k >= 0 && k <= 255)
+        for (; x + 8 <= x1; x += 8)
+            menu_background_eight(row, glow, &clouds_row, k16, x, black_row);
+#endif
+    for (; x < x1; x++)
+        row[x] = menu_background_pixel(black_row ? 0 : row[x], &clouds_row, 2 * x, (uint32_t)((glow[x] * k) >> 8));
 }
 
 void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
@@ -258,6 +332,12 @@ void menu_background_draw(uint32_t* pixels, const uint8_t* trail, const menu_clo
 
 void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                                   int32_t level, const menu_cover_t* covers, int32_t cover_count)
+{
+    menu_background_draw_onto_black(pixels, trail, clouds, phase, level, covers, cover_count, 0);
+}
+
+void menu_background_draw_onto_black(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                     int32_t level, const menu_cover_t* covers, int32_t cover_count, int32_t black_rows)
 {
     if (!menu_clouds_ready(clouds))
         return;
@@ -278,11 +358,12 @@ void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const 
         for (int32_t i = 0; i < n; i++) {
             const int32_t from = row_covers[i].x0 < 0 ? 0 : row_covers[i].x0;
             if (from > x)
-                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH);
+                menu_background_span(pixels, trail, clouds, phase, k, y, x, from < MENU_WIDTH ? from : MENU_WIDTH,
+                                     y < black_rows);
             if (row_covers[i].x1 > x)
                 x = row_covers[i].x1;
         }
         if (x < MENU_WIDTH)
-            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH);
+            menu_background_span(pixels, trail, clouds, phase, k, y, x, MENU_WIDTH, y < black_rows);
     }
 }

@@ -10,6 +10,7 @@
 
 enum {
     MENU_CLOUD_SIZE = 256,   // cloud textures, indexed with & 255
+    MENU_CLOUD_STRIDE = 512, // a plane row and its copy
     MENU_PALETTE_SIZE = 512, // palette picture, indexed with & 511
     MENU_BLOB_COUNT = 43,
     MENU_BLOB_CENTRE_X = 210,
@@ -19,11 +20,13 @@ enum {
 // "data/clouds1.tga" .. "data/clouds3.tga" and "data/palette.tga", and
 // what the pattern reads of them, prepared at load: the four channels it
 // uses as byte planes, and the palette stored row for column, since the
-// pattern walks the palette's rows as it walks along a screen row.
+// pattern walks the palette's rows as it walks along a screen row. Each
+// plane row is stored twice over, so that a run of texels from any column
+// on is one read that never wraps (menu_cloud_simd.h reads them so).
 typedef struct menu_clouds_t {
     image_t clouds[3];
     image_t palette;
-    uint8_t* red1;       // 256 x 256: red of clouds1
+    uint8_t* red1;       // 256 rows of MENU_CLOUD_STRIDE: red of clouds1
     uint8_t* red2;       // red of clouds2
     uint8_t* green2;     // green of clouds2
     uint8_t* green3;     // green of clouds3
@@ -55,10 +58,10 @@ typedef struct menu_cloud_row_t {
 static inline menu_cloud_row_t menu_cloud_row(const menu_clouds_t* clouds, int32_t f, int32_t y)
 {
     menu_cloud_row_t row;
-    row.red1 = clouds->red1 + 256 * ((f + y) & 255);
-    row.red2 = clouds->red2 + 256 * ((f + y) & 255);
-    row.green3 = clouds->green3 + 256 * ((f + y) & 255);
-    row.green2 = clouds->green2 + 256 * ((y - f) & 255);
+    row.red1 = clouds->red1 + MENU_CLOUD_STRIDE * ((f + y) & 255);
+    row.red2 = clouds->red2 + MENU_CLOUD_STRIDE * ((f + y) & 255);
+    row.green3 = clouds->green3 + MENU_CLOUD_STRIDE * ((f + y) & 255);
+    row.green2 = clouds->green2 + MENU_CLOUD_STRIDE * ((y - f) & 255);
     row.palette_t = clouds->palette_t;
     row.f = f;
     row.u0 = f / 3 + y;
@@ -118,3 +121,9 @@ enum { MENU_BACKGROUND_MAX_COVERS = 8 };
 // pixels there are left as they are.
 void menu_background_draw_covered(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
                                   int32_t level, const menu_cover_t* covers, int32_t cover_count);
+// The same, taking rows 0..black_rows-1 as black whatever they hold: every
+// pixel there that no cover hides is written, so the caller need not clear
+// those rows first (the rows' pixels are not read).
+void menu_background_draw_onto_black(uint32_t* pixels, const uint8_t* trail, const menu_clouds_t* clouds, int32_t phase,
+                                     int32_t level, const menu_cover_t* covers, int32_t cover_count,
+                                     int32_t black_rows);

@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "menu/common/menu_image.h"
+#include "menu/main/menu_cloud_simd.h"
+#include "menu/main/menu_intro_fade.h"
 
 // Black, with the fades at their start.
 static void menu_intro_rewind(menu_intro_t* intro)
@@ -131,7 +133,11 @@ typedef struct menu_intro_tables_t {
     uint8_t opaque[256];  // an opaque logo pixel: faded in, drawn, faded out
     uint32_t cloud_alpha; // what stays of a cloud pixel's alpha byte
     bool cloud_plain;     // no fade at all: cloud pixels go through unchanged
-    bool dark_plain;      // no fade-out
+#if defined(__SSE2__)
+    bool cloud_lanes; // the clouds are faded four at a time with `lanes`
+    menu_intro_fade_t lanes;
+#endif
+    bool dark_plain; // no fade-out
 } menu_intro_tables_t;
 
 static void menu_intro_tables(menu_intro_tables_t* tables, int32_t fade_in, int32_t fade_out)
@@ -139,6 +145,9 @@ static void menu_intro_tables(menu_intro_tables_t* tables, int32_t fade_in, int3
     const uint32_t o = (uint32_t)(fade_out > 0 ? fade_out : 0);
     tables->dark_plain = fade_out >= 255;
     tables->cloud_plain = fade_in == 0 && tables->dark_plain;
+#if defined(__SSE2__)
+    tables->cloud_lanes = menu_intro_fade_setup(&tables->lanes, fade_in, fade_out);
+#endif
     // The fade-in writes a new pixel (alpha byte 0); the fade-out keeps the
     // alpha byte of what it darkens.
     tables->cloud_alpha = fade_in == 0 ? 0xFF000000u : 0;
@@ -176,26 +185,48 @@ static inline uint32_t menu_intro_blend(uint32_t p, uint32_t a, uint32_t under, 
     return out;
 }
 
+// A row's cloud pattern: its palette and where each pixel reads it.
+typedef struct menu_intro_clouds_t {
+    const uint32_t* palette_t;
+    uint32_t indexes[MENU_WIDTH];
+} menu_intro_clouds_t;
+
+static inline uint32_t menu_intro_cloud_at(const menu_intro_clouds_t* clouds, int32_t x)
+{
+    return clouds->palette_t[clouds->indexes[x]];
+}
+
 // Cloud pixels x0..x1-1 of a row.
-static void menu_intro_cloud_span(uint32_t* row, const menu_cloud_row_t* clouds_row, const menu_intro_tables_t* tables,
+static void menu_intro_cloud_span(uint32_t* row, const menu_intro_clouds_t* clouds, const menu_intro_tables_t* tables,
                                   int32_t x0, int32_t x1)
 {
     if (tables->cloud_plain) {
         for (int32_t x = x0; x < x1; x++)
-            row[x] = menu_cloud_at(clouds_row, x);
+            row[x] = menu_intro_cloud_at(clouds, x);
         return;
     }
     const uint32_t alpha = tables->cloud_alpha;
-    for (int32_t x = x0; x < x1; x++) {
-        const uint32_t c = menu_cloud_at(clouds_row, x);
+    int32_t x = x0;
+#if defined(__SSE2__)
+    if (tables->cloud_lanes)
+        for (; x + 4 <= x1; x += 4) {
+            const uint32_t* palette = clouds->palette_t;
+            const uint32_t* at = clouds->indexes + x;
+            const __m128i c = _mm_set_epi32((int32_t)palette[at[3]], (int32_t)palette[at[2]], (int32_t)palette[at[1]],
+                                            (int32_t)palette[at[0]]);
+            _mm_storeu_si128((__m128i*)(row + x), menu_intro_fade4(c, &tables->lanes));
+        }
+#endif
+    for (; x < x1; x++) {
+        const uint32_t c = menu_intro_cloud_at(clouds, x);
         row[x] = (c & alpha) | menu_intro_lookup(tables->cloud, c);
     }
 }
 
 // The logo's row y over its part of a screen row. An opaque logo pixel hides
-// its cloud, which is then not looked up at all; `clouds_row` is null when
+// its cloud, which is then not looked up at all; `clouds` is null when
 // there are no clouds and the logo goes over what the row holds.
-static void menu_intro_logo_span(uint32_t* row, const menu_cloud_row_t* clouds_row, const menu_intro_tables_t* tables,
+static void menu_intro_logo_span(uint32_t* row, const menu_intro_clouds_t* clouds, const menu_intro_tables_t* tables,
                                  const image_t* logo, int32_t y, int32_t width)
 {
     const uint32_t* source = logo->pixels + y * logo->width;
@@ -205,13 +236,13 @@ static void menu_intro_logo_span(uint32_t* row, const menu_cloud_row_t* clouds_r
         const uint32_t a = p >> 24;
         if (a == 255) {
             row[tx] = menu_intro_lookup(tables->opaque, p);
-        } else if (!clouds_row) {
+        } else if (!clouds) {
             if (a != 0)
                 row[tx] = menu_intro_blend(p, a, row[tx], tables);
             else if (!tables->dark_plain)
                 row[tx] = (row[tx] & 0xFF000000u) | menu_intro_lookup(tables->dark, row[tx]);
         } else {
-            const uint32_t c = menu_cloud_at(clouds_row, tx);
+            const uint32_t c = menu_intro_cloud_at(clouds, tx);
             row[tx] = a == 0 ? menu_intro_cloud(c, tables)
                              : menu_intro_blend(p, a, menu_intro_lookup(tables->fade, c), tables);
         }
@@ -251,7 +282,10 @@ void menu_intro_draw(menu_intro_t* intro)
             }
             continue;
         }
-        const menu_cloud_row_t clouds_row = menu_cloud_row(&intro->clouds, intro->frame, y);
+        menu_intro_clouds_t clouds_row;
+        const menu_cloud_row_t pattern = menu_cloud_row(&intro->clouds, intro->frame, y);
+        clouds_row.palette_t = pattern.palette_t;
+        menu_cloud_indexes(&pattern, 0, 1, MENU_WIDTH, clouds_row.indexes);
         if (logo_row) {
             menu_intro_cloud_span(row, &clouds_row, &tables, 0, MENU_INTRO_LOGO_X);
             menu_intro_logo_span(row, &clouds_row, &tables, logo, y - MENU_INTRO_LOGO_Y, logo_width);

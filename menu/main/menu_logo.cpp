@@ -50,6 +50,7 @@ menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t fla
 // one write per entry.
 void menu_logo_prepare(menu_logo_t* logo)
 {
+    menu_logo_layout_prepare(logo); // without it the logo is drawn pixel by pixel
     free(logo->edges);
     logo->edges = nullptr;
     logo->edge_count = 0;
@@ -96,6 +97,7 @@ void menu_logo_prepare(menu_logo_t* logo)
 
 void menu_logo_free(menu_logo_t* logo)
 {
+    menu_logo_layout_free(logo);
     free(logo->edges);
     logo->edges = nullptr;
     logo->edge_count = 0;
@@ -278,6 +280,32 @@ static void menu_logo_shadow(const menu_logo_t* logo, const uint32_t* saved, uin
     }
 }
 
+// The drop shadow from the layout: black behind the opaque runs, the
+// darkened picture behind the partly transparent pixels.
+static void menu_logo_shadow_layout(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                                    int32_t y0, int32_t offset)
+{
+    const menu_logo_layout_t* layout = logo->layout;
+    for (int32_t i = 0; i < layout->run_count; i++) {
+        const menu_logo_run_t* run = &layout->runs[i];
+        const int32_t ty = y0 + run->y + offset;
+        if (ty < 0 || ty >= MENU_HEIGHT)
+            continue;
+        const int32_t from = x0 + run->x0 + offset < 0 ? 0 : x0 + run->x0 + offset;
+        const int32_t to = x0 + run->x1 + offset > MENU_WIDTH ? MENU_WIDTH : x0 + run->x1 + offset;
+        for (int32_t tx = from; tx < to; tx++)
+            pixels[ty * MENU_WIDTH + tx] = 0;
+    }
+    for (int32_t i = 0; i < layout->blend_count; i++) {
+        const menu_logo_blend_t* blend = &layout->blends[i];
+        const int32_t tx = x0 + blend->x + offset, ty = y0 + blend->y + offset;
+        if (tx < 0 || ty < 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+            continue;
+        const uint32_t alpha = logo->pixels[blend->y * logo->width + blend->x] >> 24;
+        pixels[ty * MENU_WIDTH + tx] = menu_logo_dark(saved, x0 + blend->x, y0 + blend->y, alpha);
+    }
+}
+
 static uint32_t menu_logo_clamp_channel(float value)
 {
     const int32_t v = (int32_t)(value * 255.0f);
@@ -305,6 +333,18 @@ static uint32_t menu_logo_key_colour(uint64_t flags, int32_t colour_phase, int32
     return colour;
 }
 
+// A partly transparent logo pixel of colour `colour` and alpha a over `under`.
+static uint32_t menu_logo_blend(uint32_t colour, uint32_t a, uint32_t under)
+{
+    uint32_t out = 0;
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = (colour >> shift) & 0xFF;
+        const uint32_t u = (under >> shift) & 0xFF;
+        out |= ((c * a + u * (255 - a)) >> 8) << shift;
+    }
+    return out;
+}
+
 static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0, int32_t y0,
                             int32_t colour_phase, const uint32_t* shine)
 {
@@ -321,19 +361,55 @@ static void menu_logo_paint(const menu_logo_t* logo, const uint32_t* saved, uint
                 continue;
             const uint32_t colour = (p & 0xFFFFFF) == MENU_LOGO_KEY ? key : p & 0xFFFFFF;
             uint32_t* target = &pixels[ty * MENU_WIDTH + tx];
-            if (a == 255) {
+            if (a == 255)
                 *target = colour & 0xE0E0E0;
-                continue;
-            }
-            const uint32_t under = saved[ty * MENU_WIDTH + tx];
-            uint32_t out = 0;
-            for (int32_t shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (colour >> shift) & 0xFF;
-                const uint32_t u = (under >> shift) & 0xFF;
-                out |= ((c * a + u * (255 - a)) >> 8) << shift;
-            }
-            *target = out;
+            else
+                *target = menu_logo_blend(colour, a, saved[ty * MENU_WIDTH + tx]);
         }
+    }
+}
+
+// The same from the layout. A row's key colour is worked out once, for the
+// first run or blend on it that is on the screen.
+static void menu_logo_paint_layout(const menu_logo_t* logo, const uint32_t* saved, uint32_t* pixels, int32_t x0,
+                                   int32_t y0, int32_t colour_phase, const uint32_t* shine)
+{
+    const menu_logo_layout_t* layout = logo->layout;
+    int32_t key_row = -1;
+    uint32_t key = 0;
+    for (int32_t i = 0; i < layout->run_count; i++) {
+        const menu_logo_run_t* run = &layout->runs[i];
+        const int32_t ty = y0 + run->y;
+        const int32_t from = x0 + run->x0 < 0 ? 0 : x0 + run->x0;
+        const int32_t to = x0 + run->x1 > MENU_WIDTH ? MENU_WIDTH : x0 + run->x1;
+        if (ty < 0 || ty >= MENU_HEIGHT || from >= to)
+            continue;
+        if (run->y != key_row) {
+            key = menu_logo_key_colour(logo->flags, colour_phase, y0, run->y, shine);
+            key_row = run->y;
+        }
+        const uint32_t* source = logo->pixels + run->y * logo->width + (from - x0);
+        uint32_t* target = pixels + ty * MENU_WIDTH + from;
+        for (int32_t i = 0; i < to - from; i++) {
+            const uint32_t p = source[i] & 0xFFFFFF;
+            target[i] = (p == MENU_LOGO_KEY ? key : p) & 0xE0E0E0;
+        }
+    }
+    for (int32_t i = 0; i < layout->blend_count; i++) {
+        const menu_logo_blend_t* blend = &layout->blends[i];
+        const int32_t tx = x0 + blend->x, ty = y0 + blend->y;
+        if (tx < 0 || ty < 0 || tx >= MENU_WIDTH || ty >= MENU_HEIGHT)
+            continue;
+        const uint32_t p = logo->pixels[blend->y * logo->width + blend->x];
+        uint32_t colour = p & 0xFFFFFF;
+        if (colour == MENU_LOGO_KEY) {
+            if (blend->y != key_row) {
+                key = menu_logo_key_colour(logo->flags, colour_phase, y0, blend->y, shine);
+                key_row = blend->y;
+            }
+            colour = key;
+        }
+        pixels[ty * MENU_WIDTH + tx] = menu_logo_blend(colour, p >> 24, saved[ty * MENU_WIDTH + tx]);
     }
 }
 
@@ -408,21 +484,37 @@ void menu_logo_paint_placed(menu_logo_state_t* state, const menu_logo_t logos[ME
     if (!logo->pixels)
         return;
     const int32_t x0 = place->x0, y0 = place->y0;
-    // The saved copy is read only under the logo, so only those rows are
-    // copied (before anything of the logo is drawn).
-    const int32_t first = y0 < 0 ? 0 : y0;
-    const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
-    if (first < last)
-        memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
-               sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
+    if (logo->layout) {
+        // The saved copy is read only under the partly transparent pixels,
+        // so only those are copied (before anything of the logo is drawn).
+        const menu_logo_layout_t* layout = logo->layout;
+        for (int32_t i = 0; i < layout->blend_count; i++) {
+            const int32_t tx = x0 + layout->blends[i].x, ty = y0 + layout->blends[i].y;
+            if (tx >= 0 && ty >= 0 && tx < MENU_WIDTH && ty < MENU_HEIGHT)
+                state->saved[ty * MENU_WIDTH + tx] = pixels[ty * MENU_WIDTH + tx];
+        }
+    } else {
+        // The saved copy is read only under the logo, so only those rows are
+        // copied (before anything of the logo is drawn).
+        const int32_t first = y0 < 0 ? 0 : y0;
+        const int32_t last = y0 + logo->height > MENU_HEIGHT ? MENU_HEIGHT : y0 + logo->height;
+        if (first < last)
+            memcpy(state->saved + first * MENU_WIDTH, pixels + first * MENU_WIDTH,
+                   sizeof(uint32_t) * MENU_WIDTH * (size_t)(last - first));
+    }
     if ((logo->flags & logo_flag_outline) && logo->edges)
         menu_logo_outline_edges(logo, state->saved, pixels, x0, y0);
     else if (logo->flags & logo_flag_outline)
         menu_logo_outline(logo, state->saved, pixels, x0, y0);
     const int32_t s = menu_logo_shadow_offset(logo->flags);
-    if (s > 0)
+    if (s > 0 && logo->layout)
+        menu_logo_shadow_layout(logo, state->saved, pixels, x0, y0, s);
+    else if (s > 0)
         menu_logo_shadow(logo, state->saved, pixels, x0, y0, s);
-    menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
+    if (logo->layout)
+        menu_logo_paint_layout(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
+    else
+        menu_logo_paint(logo, state->saved, pixels, x0, y0, state->colour_phase, shine);
 }
 
 bool menu_logo_draw(menu_logo_state_t* state, const menu_logo_t logos[MENU_LOGO_COUNT], uint32_t* pixels,

@@ -43,6 +43,23 @@ typedef struct menu_logo_edge_t {
     int32_t from_x, from_y; // the last logo pixel around it that is not transparent
 } menu_logo_edge_t;
 
+// A logo's pixels sorted for drawing, worked out at load: its runs of
+// opaque pixels row by row, and its partly transparent pixels, the only ones
+// that read what was under the logo. Fully transparent pixels are in
+// neither and cost nothing.
+typedef struct menu_logo_run_t {
+    int32_t y, x0, x1; // logo row y, columns x0..x1-1
+} menu_logo_run_t;
+typedef struct menu_logo_blend_t {
+    int32_t x, y;
+} menu_logo_blend_t;
+typedef struct menu_logo_layout_t {
+    menu_logo_run_t* runs; // in row order
+    int32_t run_count;
+    menu_logo_blend_t* blends; // in row order
+    int32_t blend_count;
+} menu_logo_layout_t;
+
 typedef struct menu_logo_t {
     uint32_t* pixels;      // width x height pixels; null when the file could not be read
     uint32_t* back_pixels; // the table's second picture when it has the logo's size, else null
@@ -52,6 +69,7 @@ typedef struct menu_logo_t {
     const char* path;
     menu_logo_edge_t* edges; // the outline, worked out at load (menu_logo_prepare); null without
     int32_t edge_count;
+    menu_logo_layout_t* layout; // worked out at load (menu_logo_prepare); null: drawn pixel by pixel
 } menu_logo_t;
 
 // Loads the picture (and the back picture, kept only at the same size). A
@@ -61,9 +79,13 @@ typedef struct menu_logo_t {
 // log one line each.
 menu_logo_t menu_logo_load(const char* path, const char* back_path, uint64_t flags);
 void menu_logo_free(menu_logo_t* logo);
-// Works out the outline of a logo with logo_flag_outline (menu_logo_load
-// does it). Without it the outline is drawn pixel by pixel, as it was.
+// Works out the outline of a logo with logo_flag_outline and the layout of
+// every logo (menu_logo_load does it). Without them the logo is drawn pixel
+// by pixel, as it was.
 void menu_logo_prepare(menu_logo_t* logo);
+// The layout alone (menu_logo_layout.cpp); false when memory ran out.
+bool menu_logo_layout_prepare(menu_logo_t* logo);
+void menu_logo_layout_free(menu_logo_t* logo);
 // The whole table, from the content's logo list.
 void menu_logos_load(menu_logo_t logos[MENU_LOGO_COUNT]);
 void menu_logos_free(menu_logo_t logos[MENU_LOGO_COUNT]);
@@ -89,7 +111,10 @@ typedef struct menu_logo_state_t {
     int32_t colour_phase;
     int32_t sway;
     menu_logo_show show;
-    uint32_t saved[MENU_WIDTH * MENU_HEIGHT]; // the buffer as it was before the logo was drawn
+    // The buffer as it was before the logo was drawn, where the logo reads
+    // it: under its partly transparent pixels (or its rows, drawn without a
+    // layout).
+    uint32_t saved[MENU_WIDTH * MENU_HEIGHT];
 } menu_logo_state_t;
 
 // Builds the shuffled order from `generator` (entries 0 and 1 stay first)

@@ -6,6 +6,11 @@
 #include "menu/common/menu_image.h"
 #include "menu/main/menu_main.h"
 
+// The scroller's strip fills the rows below the background's black ones.
+static_assert((int)MENU_SCROLLER_ROW + (int)FONT_STRIP_HEIGHT == (int)MENU_HEIGHT &&
+                  (int)FONT_STRIP_WIDTH == (int)MENU_WIDTH,
+              "the scroller ends the screen");
+
 static menu_world_t menu_world;
 
 menu_world_t* menu_world_process(void)
@@ -206,7 +211,12 @@ void menu_main_draw(menu_main_t* menu)
 {
     menu_world_t* world = menu->world;
     menu_main_assets_t* assets = &menu->assets;
-    memset(menu->pixels, 0, sizeof menu->pixels);
+    // The frame starts black. With the clouds the background writes every
+    // pixel above the scroller that no window paints over, and the scroller
+    // writes its rows, so nothing is left to clear.
+    const bool clouds = menu_clouds_ready(&assets->clouds);
+    if (!clouds)
+        memset(menu->pixels, 0, sizeof menu->pixels);
 
     menu_main_draw_scroller(menu);
 
@@ -233,8 +243,8 @@ void menu_main_draw(menu_main_t* menu)
         covers[cover_count++] = {window.x0, window.x1, window.y0, logo_first};
         covers[cover_count++] = {window.x0, window.x1, logo_last, window.y1};
     }
-    menu_background_draw_covered(menu->pixels, world->background.trail, &assets->clouds, menu->bg_phase,
-                                 menu->background_level, covers, cover_count);
+    menu_background_draw_onto_black(menu->pixels, world->background.trail, &assets->clouds, menu->bg_phase,
+                                    menu->background_level, covers, cover_count, MENU_SCROLLER_ROW);
 
     if (shine)
         menu_logo_paint_placed(&world->logo, assets->logos, place, menu->pixels, shine);

@@ -51,19 +51,16 @@ static inline uint32_t menu_reduce_pixel(uint32_t p, uint32_t threshold)
 }
 
 #if defined(__SSE2__)
-// The same per-byte steps on four pixels at once: a row's four thresholds
-// are one vector, as x mod 4 runs through them in every group of four.
-static inline __m128i menu_reduce_four(__m128i p, __m128i threshold)
+// The same on four pixels at once, in fewer steps: q plus one when the
+// remainder reaches t is (u + 32 - t) >> 5, and a saturating byte add
+// gives 255 (level 7) exactly where that would pass 7. The level then sits
+// in the top three bits of its byte, level x 32, and level x 36 is that
+// plus its eighth. A row's four thresholds are one vector, as x mod 4 runs
+// through them in every group of four.
+static inline __m128i menu_reduce_four(__m128i p, __m128i headroom)
 {
-    const __m128i seven = _mm_set1_epi32(0x070707);
-    const __m128i ones = _mm_set1_epi32(0x010101);
-    const __m128i q = _mm_and_si128(_mm_srli_epi32(p, 5), seven);
-    const __m128i remainder = _mm_and_si128(p, _mm_set1_epi32(0x1F1F1F));
-    const __m128i guarded = _mm_or_si128(remainder, _mm_set1_epi32(0x808080));
-    const __m128i reached = _mm_and_si128(_mm_srli_epi32(_mm_sub_epi32(guarded, threshold), 7), ones);
-    __m128i level = _mm_add_epi32(q, reached);
-    level = _mm_sub_epi32(level, _mm_and_si128(_mm_srli_epi32(level, 3), ones));
-    return _mm_add_epi32(_mm_slli_epi32(level, 5), _mm_slli_epi32(level, 2));
+    const __m128i top = _mm_and_si128(_mm_adds_epu8(p, headroom), _mm_set1_epi32(0xE0E0E0));
+    return _mm_add_epi32(top, _mm_srli_epi32(top, 3));
 }
 #endif
 
@@ -74,10 +71,16 @@ void menu_reduce_colours(uint32_t* pixels, int32_t width, int32_t height)
         const uint32_t* t = menu_reduce_thresholds.rows[y & 3];
         int32_t x = 0;
 #if defined(__SSE2__)
-        const __m128i threshold = _mm_loadu_si128((const __m128i*)t);
+        // 32 - t in each colour byte.
+        const __m128i headroom = _mm_sub_epi32(_mm_set1_epi32(0x202020), _mm_loadu_si128((const __m128i*)t));
+        for (; x + 8 <= width; x += 8) {
+            __m128i* p = (__m128i*)(row + x);
+            _mm_storeu_si128(p, menu_reduce_four(_mm_loadu_si128(p), headroom));
+            _mm_storeu_si128(p + 1, menu_reduce_four(_mm_loadu_si128(p + 1), headroom));
+        }
         for (; x + 4 <= width; x += 4) {
             __m128i* p = (__m128i*)(row + x);
-            _mm_storeu_si128(p, menu_reduce_four(_mm_loadu_si128(p), threshold));
+            _mm_storeu_si128(p, menu_reduce_four(_mm_loadu_si128(p), headroom));
         }
 #endif
         for (; x + 4 <= width; x += 4) {

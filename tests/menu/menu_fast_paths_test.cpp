@@ -42,6 +42,7 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
                 fast[i] = noise[i] % 5 == 0 ? noise[i] : noise[i] % 7 == 0 ? 0xFF000000u : 0;
             std::vector<uint32_t> slow = fast;
             std::vector<uint32_t> covered = fast;
+            const std::vector<uint32_t> slow_input = fast;
             menu_background_draw(fast.data(), trail.data(), &clouds, phase, level);
             menu_reference_background(slow.data(), trail.data(), &clouds, phase, level);
             ASSERT_EQ(fast, slow) << "phase " << phase << ", level " << level;
@@ -59,6 +60,26 @@ TEST(MenuFastPaths, BackgroundMatchesItsRule)
                         expected[y * MENU_WIDTH + x] = slow[y * MENU_WIDTH + x];
                 }
             ASSERT_EQ(covered, expected) << "covered, phase " << phase << ", level " << level;
+            // Rows taken as black are drawn as if cleared, whatever they
+            // hold; the covers there keep what they held.
+            const int32_t black_rows = 150;
+            std::vector<uint32_t> cleared = slow_input, onto = slow_input;
+            for (int32_t i = 0; i < black_rows * MENU_WIDTH; i++) {
+                cleared[i] = 0;
+                onto[i] = noise[i] | 0x00010000u;
+            }
+            std::vector<uint32_t> held = onto;
+            menu_background_draw_covered(cleared.data(), trail.data(), &clouds, phase, level, covers, 4);
+            menu_background_draw_onto_black(onto.data(), trail.data(), &clouds, phase, level, covers, 4, black_rows);
+            for (int32_t y = 0; y < black_rows; y++)
+                for (int32_t x = 0; x < MENU_WIDTH; x++) {
+                    bool hidden = false;
+                    for (const menu_cover_t& c : covers)
+                        hidden |= x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                    if (hidden)
+                        cleared[y * MENU_WIDTH + x] = held[y * MENU_WIDTH + x];
+                }
+            ASSERT_EQ(onto, cleared) << "onto black, phase " << phase << ", level " << level;
         }
     menu_clouds_free(&clouds);
 }
@@ -125,6 +146,31 @@ TEST(MenuFastPaths, IntroFrameMatchesItsRule)
     intro->logo = {};
 }
 
+// Wide blobs over random bytes, cut at every edge, with strengths that do
+// and do not saturate, each added twice.
+TEST(MenuFastPaths, EllipseAddMatchesItsRule)
+{
+    const int32_t w = 101, h = 67;
+    struct {
+        int32_t cx, cy, rx, ry, k;
+    } cases[] = {
+        {50, 33, 40, 20, 1},   {50, 33, 40, 20, 100}, {50, 33, 17, 30, 254}, {3, 2, 45, 35, 255},
+        {98, 60, 33, 18, 300}, {50, -5, 60, 12, 77},  {-20, 30, 39, 5, 9},   {120, 66, 25, 25, 200},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> noise = random_words((size_t)(w * h), 61 + c.k);
+        std::vector<uint8_t> fast(noise.size());
+        for (size_t i = 0; i < fast.size(); i++)
+            fast[i] = noise[i] % 4 == 0 ? 0 : (uint8_t)noise[i]; // plenty of zeros
+        std::vector<uint8_t> slow = fast;
+        for (int32_t time = 1; time <= 2; time++) {
+            menu_fill_ellipse_add(fast.data(), w, h, c.cx, c.cy, c.rx, c.ry, c.k);
+            menu_reference_ellipse_add(slow.data(), w, h, c.cx, c.cy, c.rx, c.ry, c.k);
+            ASSERT_EQ(fast, slow) << "centre " << c.cx << ", " << c.cy << ", k " << c.k << ", time " << time;
+        }
+    }
+}
+
 TEST(MenuFastPaths, TrailMatchesItsRuleForEveryPair)
 {
     std::vector<uint8_t> fast, slow, blobs;
@@ -165,12 +211,15 @@ TEST(MenuFastPaths, PreviewMatchesItsRule)
     for (size_t i = 0; i < frame.size(); i++)
         frame[i] = (uint16_t)(words[i] & 511);
     const uint32_t* shine = words.data() + frame.size();
-    for (int32_t x : {-200, -199, -137, -1, 0, 1, 63, 64, 100, 156, 157, 219, 220, 356, 418, 419}) {
-        std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT, 0x12345678), slow = fast;
-        menu_draw_preview(frame.data(), x, fast.data(), shine, 700, 4 * 1234);
-        menu_reference_preview(frame.data(), x, slow.data(), shine, 700, 4 * 1234);
-        ASSERT_EQ(fast, slow) << "x " << x;
-    }
+    // The shine's phase from where the strip wraps inside a border to past
+    // the width many times over.
+    for (int32_t t : {0, 4 * 1234, 2 * 700 - 1330 - 3, 1 << 30})
+        for (int32_t x : {-200, -199, -137, -1, 0, 1, 2, 55, 56, 63, 64, 100, 156, 157, 219, 220, 349, 356, 418, 419}) {
+            std::vector<uint32_t> fast(MENU_WIDTH * MENU_HEIGHT, 0x12345678), slow = fast;
+            menu_draw_preview(frame.data(), x, fast.data(), shine, 700, t);
+            menu_reference_preview(frame.data(), x, slow.data(), shine, 700, t);
+            ASSERT_EQ(fast, slow) << "x " << x << ", t " << t;
+        }
 }
 
 // A whole logo draw at rest, against outline, shadow and paint written out
@@ -200,19 +249,22 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
                 picture[i] = (picture[i] & 0xFF000000) | 0xFF00FF;
         }
         menu_logo_t logos[MENU_LOGO_COUNT] = {};
-        logos[0] = {picture.data(), nullptr, c.width, c.height, c.flags, "random"};
+        logos[0] = {picture.data(), nullptr, c.width, c.height, c.flags, "random", nullptr, 0, nullptr};
         auto state = std::make_unique<menu_logo_state_t>();
         menu_rand_t generator = {1};
         menu_logo_setup(state.get(), &generator);
         std::vector<uint32_t> shine(640, 0);
         std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 41);
         std::vector<uint32_t> saved = fast, slow = fast, unprepared = fast;
-        // With the outline worked out at load, and drawn pixel by pixel.
+        // With the outline and the layout worked out at load, and drawn
+        // pixel by pixel.
         menu_logo_prepare(&logos[0]);
+        ASSERT_NE(logos[0].layout, nullptr);
         menu_logo_draw(state.get(), logos, fast.data(), shine.data());
         free(logos[0].edges);
         logos[0].edges = nullptr;
         logos[0].edge_count = 0;
+        menu_logo_layout_free(&logos[0]);
         menu_logo_setup(state.get(), &generator);
         menu_logo_draw(state.get(), logos, unprepared.data(), shine.data());
         ASSERT_EQ(fast, unprepared) << c.width << " x " << c.height;
@@ -228,6 +280,62 @@ TEST(MenuFastPaths, LogoMatchesItsRule)
             menu_reference_darken(&logos[0], saved.data(), slow.data(), x0, y0, false, shadow);
         menu_reference_paint(&logos[0], saved.data(), slow.data(), x0, y0);
         ASSERT_EQ(fast, slow) << c.width << " x " << c.height;
+    }
+}
+
+// The layout's runs and blends against the same logo drawn pixel by pixel,
+// with colour keys on opaque and partly transparent pixels (the rainbow,
+// the shine and the plain key), through a change of logo, so that the logo
+// is drawn above, across and below every screen edge.
+TEST(MenuFastPaths, LogoLayoutMatchesPixelByPixel)
+{
+    struct {
+        int32_t width, height;
+        uint64_t flags;
+    } cases[] = {
+        {600, 520, logo_flag_key_rainbow | logo_flag_phase_run | logo_flag_shadow_3},
+        {200, 40, logo_flag_key_shine | logo_flag_phase_run | logo_flag_outline},
+        {419, 89, logo_flag_key_shine | logo_flag_phase_64 | logo_flag_outline | logo_flag_shadow_1},
+        {420, 300, logo_flag_sway_fast | logo_flag_shadow_4},
+        {1, 1, logo_flag_outline | logo_flag_shadow_2},
+    };
+    std::vector<uint32_t> shine = random_words(640, 43);
+    for (const auto& c : cases) {
+        std::vector<uint32_t> picture = random_words((size_t)(c.width * c.height), 19 + c.width);
+        for (uint32_t& p : picture) {
+            const uint32_t a = p >> 24;
+            if (a < 90)
+                p &= 0x00FFFFFF; // transparent
+            else if (a < 170)
+                p |= 0xFF000000; // opaque
+            if ((p & 0xF00) == 0)
+                p = (p & 0xFF000000) | MENU_LOGO_KEY; // keyed
+        }
+        menu_logo_t laid_out[MENU_LOGO_COUNT] = {}, plain[MENU_LOGO_COUNT] = {};
+        for (int32_t i = 0; i < 2; i++) {
+            laid_out[i] = {picture.data(), nullptr, c.width, c.height, c.flags, "random", nullptr, 0, nullptr};
+            plain[i] = laid_out[i];
+            menu_logo_prepare(&laid_out[i]);
+            ASSERT_NE(laid_out[i].layout, nullptr);
+        }
+        auto fast_state = std::make_unique<menu_logo_state_t>();
+        auto plain_state = std::make_unique<menu_logo_state_t>();
+        menu_rand_t fast_generator = {5}, plain_generator = {5};
+        menu_logo_setup(fast_state.get(), &fast_generator);
+        menu_logo_setup(plain_state.get(), &plain_generator);
+        menu_logo_start(&fast_state->show, 1);
+        menu_logo_start(&plain_state->show, 1);
+        std::vector<uint32_t> fast = random_words(MENU_WIDTH * MENU_HEIGHT, 47);
+        std::vector<uint32_t> slow = fast;
+        for (int32_t frame = 0; frame < 110; frame += 1) {
+            menu_logo_draw(fast_state.get(), laid_out, fast.data(), shine.data());
+            menu_logo_draw(plain_state.get(), plain, slow.data(), shine.data());
+            ASSERT_EQ(fast, slow) << c.width << " x " << c.height << ", frame " << frame;
+        }
+        for (int32_t i = 0; i < 2; i++) {
+            menu_logo_layout_free(&laid_out[i]);
+            free(laid_out[i].edges);
+        }
     }
 }
 

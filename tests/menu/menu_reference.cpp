@@ -137,6 +137,57 @@ void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, c
     }
 }
 
+static void span_add(uint8_t* layer, int32_t w, int32_t h, int32_t y, int32_t x0, int32_t count, int32_t k)
+{
+    for (int32_t x = x0; x < x0 + count; x++)
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            layer[y * w + x] = (uint8_t)(layer[y * w + x] + k > 255 ? 255 : layer[y * w + x] + k);
+}
+
+void menu_reference_ellipse_add(uint8_t* layer, int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                                int32_t k)
+{
+    if ((rx == 0 && ry == 0) || k <= 0)
+        return;
+    const int64_t a = (int64_t)rx * rx, b = (int64_t)ry * ry;
+    // Upper part: x steps, y follows.
+    int32_t x = 0, y = ry;
+    int64_t px = 0, py = 2 * a * ry, p = a / 4 - a * ry;
+    do {
+        p += px + b;
+        if (p >= 0) {
+            py -= 2 * a;
+            p -= py;
+            span_add(layer, w, h, cy - y, cx - x, 2 * x, k);
+            span_add(layer, w, h, cy + y, cx - x, 2 * x, k);
+            y -= 1;
+        }
+        px += 2 * b;
+        x += 1;
+    } while (px < py);
+    span_add(layer, w, h, cy, cx - rx, 2 * rx, k);
+    // Side parts: y steps, x follows.
+    x = rx;
+    y = 0;
+    px = 2 * b * rx;
+    py = 0;
+    p = b / 4 - b * rx;
+    for (;;) {
+        p += py + a;
+        if (p >= 0) {
+            px -= 2 * b;
+            p -= px;
+            x -= 1;
+        }
+        py += 2 * a;
+        y += 1;
+        if (py > px)
+            break;
+        span_add(layer, w, h, cy - y, cx - x, 2 * x, k);
+        span_add(layer, w, h, cy + y, cx - x, 2 * x, k);
+    }
+}
+
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {

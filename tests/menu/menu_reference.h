@@ -21,6 +21,10 @@ void menu_reference_intro_clouds(uint32_t* pixels, const menu_clouds_t* clouds, 
 // Without clouds the logo goes over what the buffer holds.
 void menu_reference_intro_frame(uint32_t* pixels, const menu_clouds_t* clouds, const image_t* logo, int32_t frame,
                                 int32_t fade_in, int32_t fade_out);
+// The blob ellipse's integer midpoint rule, each span's bytes added to
+// one by one and capped at 255.
+void menu_reference_ellipse_add(uint8_t* layer, int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t rx, int32_t ry,
+                                int32_t k);
 void menu_reference_trail(uint8_t* trail, const uint8_t* blobs, int32_t count);
 void menu_reference_reduce(uint32_t* pixels, int32_t width, int32_t height);
 void menu_reference_preview(const uint16_t* frame, int32_t x, uint32_t* pixels, const uint32_t* shine,
