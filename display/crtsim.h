@@ -29,9 +29,11 @@ void crtsim_render(crtsim_t* crt, uint64_t time_us, const void* pixels, int32_t 
 // out: a driver that compiles a program at its first use then has not yet
 // done so for them. This runs them once on `pixels` (zero bytes, the size
 // later frames have), which changes no picture, so that the first picture
-// that is not black comes without that wait. Draws nothing in the window;
-// does nothing when the emulator has shown other pixels or `pixels` are not
-// all zero.
+// that is not black comes without that wait; nothing when the emulator has
+// shown other pixels or `pixels` are not all zero. On software GL it then
+// draws the frame program once (see crtsim_fast_t.frame_program_ready) into
+// the window's back buffer, which the next crtsim_render clears; nothing is
+// shown until that render's swap.
 void crtsim_prepare(crtsim_t* crt, const void* pixels, int32_t width, int32_t height);
 
 // Buffer pixels are shown 1.1 times taller than wide, centred.

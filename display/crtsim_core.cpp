@@ -360,6 +360,8 @@ void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler,
     // Passes on the CPU compile nothing, and the window pass reads what
     // they upload: they always run.
     const bool cpu_passes = !core->straight && core->fast.cpu_passes;
+    if (cpu_passes && !core->fast.frame_program_ready && !crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
+        core->fast.frame_program_ready = 1;
     if (core->dark && !cpu_passes && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
         return;
     core->dark = 0;
@@ -373,6 +375,7 @@ void crtsim_core_prepare_passes(crtsim_core_t* core, const char* blur_sampler, c
     crtsim_fit_targets(core, w, h);
     if (core->dark && crtsim_zero_bytes(pixels, (size_t)w * (size_t)h * 4))
         crtsim_picture_passes(core, blur_sampler, pixels, w, h, viewport);
+    crtsim_fast_prepare_frame_program(core);
 }
 
 // The programs run their clock at one and a half times real seconds.

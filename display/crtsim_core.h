@@ -65,6 +65,14 @@ typedef struct crtsim_fast_t {
     GLuint frame_program;
     crtsim_uniforms_t frame_uniforms;
     int32_t picture_tiles, frame_tiles;
+    // The frame program draws the frame tiles. Until then the software
+    // window pass draws them with the rest, which shows the very same there
+    // (where the frame covers the tube whole it adds nothing to the frame's
+    // colour), so that a driver that builds a program at its first draw has
+    // one program less to build before the first frame. Set by
+    // crtsim_core_prepare_passes, or by the first picture that is not all
+    // zero bytes.
+    int32_t frame_program_ready;
     // The window pass has set the transparent border on the picture target.
     int32_t picture_clamped;
 } crtsim_fast_t;
@@ -163,8 +171,9 @@ void crtsim_core_clamp_to_border(crtsim_core_t* core);
 void crtsim_core_offscreen_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                   int32_t height, GLint viewport[4]);
 // The same passes on a dark core for a picture of zero bytes, which they
-// leave dark (see crtsim_prepare); nothing otherwise. Viewport and
-// framebuffer are left as they were.
+// leave dark (see crtsim_prepare), then the frame program's first draw
+// (crtsim_fast_prepare_frame_program). Viewport and framebuffer are left as
+// they were.
 void crtsim_core_prepare_passes(crtsim_core_t* core, const char* blur_sampler, const void* pixels, int32_t width,
                                 int32_t height);
 // The tube rectangle of `pass` as the quad to draw, in the viewport's clip

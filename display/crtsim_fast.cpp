@@ -421,25 +421,58 @@ static float crtsim_fast_channel(uint32_t colour, int shift)
     return (float)((colour >> shift) & 0xFFu) / 255.0f;
 }
 
+// The frame program over the frame tiles (at the back of the tile buffer,
+// which attribute 0 reads), with the static textures bound.
+static void crtsim_fast_draw_frame_tiles(crtsim_core_t* core, uint32_t modulate, float width, float height)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    const crtsim_uniforms_t* u = &fast->frame_uniforms;
+    gl->UseProgram(fast->frame_program);
+    gl->Uniform1i(u->static_texture[2], CRTSIM_STATIC_UNIT + 2);
+    gl->Uniform2f(u->static_size, width, height);
+    gl->Uniform3f(u->modulate, crtsim_fast_channel(modulate, 16), crtsim_fast_channel(modulate, 8),
+                  crtsim_fast_channel(modulate, 0));
+    gl->DrawArrays(GL_TRIANGLES, fast->picture_tiles * 6, fast->frame_tiles * 6);
+}
+
 // The software window pass over its picture tiles, then the frame
-// program over the tiles the frame covers whole; attribute 0 goes back to
-// the core's quad.
+// program over the tiles the frame covers whole (the software pass draws
+// those too until the frame program is ready); attribute 0 goes back to the
+// core's quad.
 static void crtsim_fast_draw_tiles(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
 {
     crtsim_fast_t* fast = &core->fast;
     crtsim_gl_t* gl = &core->gl;
     gl->BindBuffer(GL_ARRAY_BUFFER, fast->tile_buffer);
     gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
-    gl->DrawArrays(GL_TRIANGLES, 0, fast->picture_tiles * 6);
-    if (fast->frame_tiles > 0) {
-        const crtsim_uniforms_t* u = &fast->frame_uniforms;
-        gl->UseProgram(fast->frame_program);
-        gl->Uniform1i(u->static_texture[2], CRTSIM_STATIC_UNIT + 2);
-        gl->Uniform2f(u->static_size, (float)viewport[2], (float)viewport[3]);
-        gl->Uniform3f(u->modulate, crtsim_fast_channel(pass->modulate, 16), crtsim_fast_channel(pass->modulate, 8),
-                      crtsim_fast_channel(pass->modulate, 0));
-        gl->DrawArrays(GL_TRIANGLES, fast->picture_tiles * 6, fast->frame_tiles * 6);
-    }
+    const bool frame_program = fast->frame_program_ready && fast->frame_tiles > 0;
+    gl->DrawArrays(GL_TRIANGLES, 0, (fast->picture_tiles + (frame_program ? 0 : fast->frame_tiles)) * 6);
+    if (frame_program)
+        crtsim_fast_draw_frame_tiles(core, pass->modulate, (float)viewport[2], (float)viewport[3]);
+    gl->BindBuffer(GL_ARRAY_BUFFER, core->vertex_buffer);
+    gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+}
+
+void crtsim_fast_prepare_frame_program(crtsim_core_t* core)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    if (!fast->cpu_passes || fast->frame_program_ready || !fast->static_valid ||
+        fast->picture_tiles + fast->frame_tiles == 0)
+        return;
+    fast->frame_program_ready = 1;
+    if (fast->frame_tiles == 0)
+        return;
+    // The state of the window pass's frame draw: the driver builds the
+    // program for what it draws into, the window.
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_STATIC_UNIT + 2);
+    gl->BindTexture(GL_TEXTURE_2D, fast->static_textures[2]);
+    gl->ActiveTexture(GL_TEXTURE0);
+    gl->BindBuffer(GL_ARRAY_BUFFER, fast->tile_buffer);
+    gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    crtsim_fast_draw_frame_tiles(core, 0xFFFFFF, (float)fast->static_width, (float)fast->static_height);
     gl->BindBuffer(GL_ARRAY_BUFFER, core->vertex_buffer);
     gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
 }

@@ -29,6 +29,11 @@ void crtsim_fast_upload_picture(crtsim_core_t* core);
 // The passes at buffer size, with the viewport and the full-target quad
 // already set and the pixel buffer uploaded.
 void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t width, int32_t height);
+// The frame program's first draw, over the frame tiles in the window's
+// back buffer (every window pass clears it first), when the software window
+// pass still draws them (see crtsim_fast_t.frame_program_ready) and a
+// window pass has cut the tiles; nothing otherwise.
+void crtsim_fast_prepare_frame_program(crtsim_core_t* core);
 // The window pass at time 0; false (having drawn nothing) when the driver
 // cannot render the static textures or the viewport does not start at the
 // window's corner.

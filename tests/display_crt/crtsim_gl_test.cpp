@@ -306,9 +306,11 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
 
 // A picture of zero bytes on an emulator that has shown nothing else leaves
 // out its GL passes (its targets stay as made: zero), while opaque black runs
-// them. Both show the same window for every black frame, for the pictures
-// that follow and for black after them, on both paths, with or without
-// crtsim_prepare.
+// them; on software GL the frame's tiles are drawn by the window pass until
+// crtsim_prepare or the first picture that is not zero bytes, while opaque
+// black draws them with the frame program at once. Both show the same
+// window for every black frame, for the pictures that follow and for black
+// after them, on both paths, with or without crtsim_prepare.
 TEST_F(CrtsimGl, ZeroPicturesShowWhatOpaqueBlackShows)
 {
     const int vw = 462, vh = 330, w = 420, h = 300;
@@ -351,9 +353,15 @@ TEST_F(CrtsimGl, ZeroPicturesShowWhatOpaqueBlackShows)
         // always run; only GL passes are left out.
         const int32_t stays_dark = c.straight || !skipping->core.fast.cpu_passes ? 1 : 0;
         EXPECT_EQ(skipping->core.dark, stays_dark) << c.what;
+        // The first frames need no frame program from the driver.
+        const bool frame_tiles = !c.straight && skipping->core.fast.cpu_passes && skipping->core.fast.frame_tiles > 0;
+        if (frame_tiles)
+            EXPECT_EQ(skipping->core.fast.frame_program_ready, 0) << c.what;
         if (c.prepare) {
             crtsim_prepare(skipping, zero.data(), w, h);
             EXPECT_EQ(skipping->core.dark, stays_dark) << c.what << ": preparing keeps it dark";
+            if (frame_tiles)
+                EXPECT_EQ(skipping->core.fast.frame_program_ready, 1) << c.what << ": prepared";
         }
         for (size_t f = 0; f < cards.size(); ++f)
             EXPECT_EQ(largest_difference(cards[f].pixels.data(), cards[f].pixels.data()), 0)
