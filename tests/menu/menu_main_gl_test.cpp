@@ -17,6 +17,12 @@ namespace {
 struct MenuMainGl : testing::Test {
     static void SetUpTestSuite()
     {
+        // SDL turns SIGTERM and SIGINT into a quit request, which the host
+        // takes as a closed window: a run stopped from outside (a time
+        // limit on a slow machine) would end "without a quit" and pass for
+        // a fault of the menu. Without SDL's handlers the signal ends the
+        // program, and the run reports it as what it is.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ASSERT_TRUE(menu_test_enter_tree());
         production_table_init();
     }
@@ -70,7 +76,7 @@ TEST_F(MenuMainGl, IntroThenKeysInOrderThenALaunch)
                        std::vector<SDL_Scancode> {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT,
                                                   SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN},
                        false, &stop);
-    host_run(menu_main_proc, &handoff);
+    EXPECT_EQ(host_run(menu_main_proc, &handoff), 0) << "255: the host found no display or no window";
     stop = true;
     driver.join();
     EXPECT_EQ(handoff.intro_pending, 0);
@@ -93,14 +99,14 @@ TEST_F(MenuMainGl, ClosedWindowWritesNothingAndEscapeQuits)
     menu_handoff_t before = handoff;
     std::atomic<bool> stop {false};
     std::thread closer(drive, &handoff, std::vector<SDL_Scancode> {SDL_SCANCODE_LEFT}, true, &stop);
-    host_run(menu_main_proc, &handoff);
+    EXPECT_EQ(host_run(menu_main_proc, &handoff), 0) << "255: the host found no display or no window";
     stop = true;
     closer.join();
     EXPECT_EQ(memcmp(&handoff, &before, sizeof handoff), 0) << "a closed window writes nothing";
 
     stop = false;
     std::thread escaper(drive, &handoff, std::vector<SDL_Scancode> {SDL_SCANCODE_ESCAPE}, false, &stop);
-    host_run(menu_main_proc, &handoff);
+    EXPECT_EQ(host_run(menu_main_proc, &handoff), 0) << "255: the host found no display or no window";
     stop = true;
     escaper.join();
     EXPECT_EQ(handoff.quit, 1);
