@@ -12,12 +12,6 @@ struct host_platform_t {
     int32_t video_ready;
 };
 
-// The GL driver's files loaded on a thread of their own while SDL's video
-// starts (host_sdl_gl_preload.cpp): started once per process before the
-// first window; finish waits for it after the first context exists.
-void host_sdl_gl_preload_start(void);
-void host_sdl_gl_preload_finish(void);
-
 // Translates one SDL event into host events and state (host_sdl_input.cpp).
 void host_sdl_handle_event(host_t* host, const SDL_Event* event);
 // Windows virtual-key code for an SDL scancode; 0xFF when there is none.

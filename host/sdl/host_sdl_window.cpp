@@ -57,7 +57,6 @@ bool host_platform_begin(host_t* host)
     if (!host->platform)
         return false;
     host_sdl_read_paths(host);
-    host_sdl_gl_preload_start();
     // Without a display the monitor count stays 0 and host_run says so.
     host->platform->video_ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && host_sdl_has_display();
     if (host->platform->video_ready) {
@@ -72,7 +71,6 @@ bool host_platform_begin(host_t* host)
 
 void host_platform_end(host_t* host)
 {
-    host_sdl_gl_preload_finish(); // when no window was opened
     host_platform_t* p = host->platform;
     if (!p)
         return;
@@ -119,7 +117,6 @@ bool host_platform_open_window(host_t* host, int32_t x, int32_t y, int32_t width
         return false;
     }
     p->gl_context = SDL_GL_CreateContext(p->window);
-    host_sdl_gl_preload_finish();
     if (!p->gl_context) {
         host_log(HOST_LOG_ERROR, "Failed to create OpenGL context");
         return false;
