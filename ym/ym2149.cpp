@@ -810,6 +810,18 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
     uint64_t step_t[STRETCH_ROOM];
     float step_delta[STRETCH_ROOM];
     int count = 0;
+    // One output change at t to level v (none when v is the level already);
+    // a full stretch of changes is added at once.
+    auto place = [&](uint64_t t, float v) {
+        step_t[count] = t;
+        step_delta[count] = v - level;
+        count += v != level;
+        level = v;
+        if (count == STRETCH_STEPS) {
+            add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
+            count = 0;
+        }
+    };
     const bool cycles = env.t != UINT64_MAX && (env.shape & 8) && !(env.shape & 1) && end - c->now < (1 << 16);
     const uint64_t recip = cycles ? (uint64_t)(0xFFFFFFFFu / (uint32_t)env.period) + 1 : 0;
     for (;;) {
@@ -827,15 +839,7 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
             while (env.t < stop) {
                 const uint64_t t = env.t;
                 env_run_step(&env, c);
-                const float v = lv[env.value];
-                step_t[count] = t;
-                step_delta[count] = v - level;
-                count += v != level;
-                level = v;
-                if (count == STRETCH_STEPS) {
-                    add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
-                    count = 0;
-                }
+                place(t, lv[env.value]);
             }
         }
         if (flip_t >= end)
@@ -856,15 +860,7 @@ YM_CLONED void run_stretch(ym2149_t* c, uint64_t end, bool noise_on)
                 while (env.t <= flip_t)
                     env_run_step(&env, c);
         }
-        const float v = levels[((lfsr & 1) << 5) | env.value];
-        step_t[count] = flip_t;
-        step_delta[count] = v - level;
-        count += v != level;
-        level = v;
-        if (count == STRETCH_STEPS) {
-            add_steps(c, tb, &clock, reach, &window, step_t, step_delta, count);
-            count = 0;
-        }
+        place(flip_t, levels[((lfsr & 1) << 5) | env.value]);
     }
     // The noise steps left before the end, none of which changes the bit.
     for (; noise_t < end; noise_t += noise_p)
