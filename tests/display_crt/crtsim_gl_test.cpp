@@ -270,16 +270,21 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
     // Both quick ways, each against a straight emulator of its own that has
     // seen the same frames: buffer passes on the CPU (software renderers)
     // and in GL (the rest), the latter on fewer runs.
+    // The odd size with the tube pushed partly out of the window gives the
+    // window pass a bounding box cut by the window's edge and rows of an odd
+    // length.
     struct compare_case_t {
         int vw, vh;
+        float y_offset;
         const std::vector<crt_compare_frame_t>* run;
         const char* what;
         bool gl_passes_too;
     } cases[] = {
-        {640, 480, &cards, "test cards at 640x480", true},
-        {640, 480, &menu, "menu screens at 640x480", true},
-        {1024, 768, &menu, "menu screens at 1024x768", false},
-        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)", false},
+        {640, 480, 0.0f, &cards, "test cards at 640x480", true},
+        {640, 480, 0.0f, &menu, "menu screens at 640x480", true},
+        {1024, 768, 0.0f, &menu, "menu screens at 1024x768", false},
+        {1024, 768, 0.0f, &more, "420x283 cards at 1024x768 (new target size)", false},
+        {517, 391, -120.5f, &cards, "test cards at 517x391, tube partly below the window", false},
     };
     for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
         crtsim_t* quick = crtsim_create();
@@ -290,13 +295,16 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
         straight->core.straight = 1;
         crtsim_set_frame_image(quick, frame.data(), 1024, 1024);
         crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
+        float y_offset = 0.0f;
         auto render = [&](bool fast, const crt_compare_frame_t& f) {
-            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
+            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818,
+                          y_offset);
         };
         for (const compare_case_t& c : cases) {
             if (!cpu_passes && !c.gl_passes_too)
                 continue;
             const std::string what = std::string(c.what) + (cpu_passes ? ", CPU passes" : ", GL passes");
+            y_offset = c.y_offset;
             EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), what.c_str()));
         }
         crtsim_destroy(quick);
