@@ -1,4 +1,5 @@
 #include "display/crtsim_cpu_window.h"
+#include "display/crtsim_cpu_window_lanes.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -8,23 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-// Where each channel's picture read starts from the wobbled spot (the
-// window program's red, green and blue arguments).
-static const float crtsim_window_picture_x[CRTSIM_CPU_CHANNELS] = {0.0009f, 0.0f, -0.0015f};
-static const float crtsim_window_picture_y[CRTSIM_CPU_CHANNELS] = {0.0009f, -0.0011f, 0.0f};
-// The ghosts' strength times each one's (1 - luma weight), as the program
-// folds them.
-static const float crtsim_window_ghost_strength[CRTSIM_CPU_GHOSTS] = {0.15f * (1.0f - 0.299f), 0.15f * (1.0f - 0.587f),
-                                                                      0.15f * (1.0f - 0.114f)};
-
-// The blur with its transparent ring: one texel left and below, two right
-// and above, so that a read clamped to the ring's far side still has a
-// texel beyond it.
-static int32_t crtsim_window_blur_width(int32_t picture_width)
-{
-    return picture_width + 3;
-}
 
 void crtsim_cpu_window_free(crtsim_cpu_window_t* window)
 {
@@ -50,7 +34,8 @@ bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y
     if (width < 1 || height < 1 || width > 16384 || height > 16384 || picture_width < 1 || picture_height < 1 ||
         picture_width > 16384 || picture_height > 16384)
         return false;
-    const int32_t stride = (width + 3) & ~3;
+    // Whole groups of eight pixels, the most the vector paths take at once.
+    const int32_t stride = (width + 7) & ~7;
     const size_t n = (size_t)stride * (size_t)height;
     // Zero-filled: the pixels past a row's end weigh nothing and cover
     // nothing.
@@ -82,6 +67,9 @@ bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y
     window->width = width;
     window->height = height;
     window->stride = stride;
+#if defined(CRTSIM_WINDOW_AVX2)
+    window->avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
+#endif
     window->picture_width = picture_width;
     window->picture_height = picture_height;
     return true;
@@ -292,166 +280,121 @@ static inline uint32_t crtsim_window_byte(float v)
 }
 
 #if defined(__SSE2__)
-static inline __m128 crtsim_window_gamma22_x4(__m128 x)
-{
-    __m128 p = _mm_add_ps(_mm_set1_ps(0.6270116f), _mm_mul_ps(x, _mm_set1_ps(-0.1781382f)));
-    p = _mm_add_ps(_mm_set1_ps(-0.9230372f), _mm_mul_ps(x, p));
-    p = _mm_add_ps(_mm_set1_ps(0.8689316f), _mm_mul_ps(x, p));
-    p = _mm_add_ps(_mm_set1_ps(0.6106464f), _mm_mul_ps(x, p));
-    p = _mm_add_ps(_mm_set1_ps(-0.005455264f), _mm_mul_ps(x, p));
-    return _mm_mul_ps(x, p);
-}
-
-static inline __m128 crtsim_window_float_x4(const uint16_t* halves)
-{
-    const __m128i h = _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)halves), _mm_setzero_si128());
-    const __m128i magnitude = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x7FFF)), 13);
-    const __m128i sign = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x8000)), 16);
-    const __m128 f = _mm_mul_ps(_mm_castsi128_ps(magnitude), _mm_set1_ps(0x1p112f));
-    return _mm_or_ps(f, _mm_castsi128_ps(sign));
-}
-
-static inline __m128 crtsim_window_clamp_x4(__m128 x, __m128 lo, __m128 hi)
-{
-    return _mm_min_ps(_mm_max_ps(x, lo), hi);
-}
-
-// Byte `k` of each lane as a float.
-static inline __m128 crtsim_window_lane_byte(__m128i v, int k)
-{
-    switch (k) {
-    case 0:
-        return _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32(0xFF)));
-    case 1:
-        return _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xFF)));
-    case 2:
-        return _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), _mm_set1_epi32(0xFF)));
-    default:
-        return _mm_cvtepi32_ps(_mm_srli_epi32(v, 24));
+// Four lanes of SSE2 for crtsim_cpu_window_lanes.h.
+struct crtsim_window_sse2_t {
+    typedef __m128 f;
+    typedef __m128i i;
+    enum { lanes = 4 };
+    static f set(float x)
+    {
+        return _mm_set1_ps(x);
     }
-}
-
-// Four 32-bit texels of `texels`, at the four indexes plus offset.
-static inline __m128i crtsim_window_gather(const uint8_t* texels, const int32_t index[4], int32_t offset)
-{
-    uint32_t t[4];
-    for (int k = 0; k < 4; ++k)
-        memcpy(&t[k], texels + (size_t)(index[k] + offset) * 4, 4);
-    return _mm_set_epi32((int)t[3], (int)t[2], (int)t[1], (int)t[0]);
-}
-
-static inline __m128 crtsim_window_picture_x4(const uint8_t* blocks, int32_t w, int32_t h, __m128 x, __m128 y)
-{
-    const __m128 fw = _mm_set1_ps((float)w), fh = _mm_set1_ps((float)h);
-    const __m128 half = _mm_set1_ps(0.5f);
-    __m128 u = _mm_sub_ps(_mm_mul_ps(x, fw), half);
-    __m128 v = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), y), fh), half);
-    // NaN-safe: max gives its second operand for a NaN.
-    const __m128 low = _mm_set1_ps(-4.0f), eight = _mm_set1_ps(8.0f);
-    u = _mm_min_ps(_mm_max_ps(u, low), _mm_set1_ps((float)w + 4.0f));
-    v = _mm_min_ps(_mm_max_ps(v, low), _mm_set1_ps((float)h + 4.0f));
-    const __m128 iu = _mm_sub_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(u, eight))), eight);
-    const __m128 iv = _mm_sub_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(v, eight))), eight);
-    const __m128 fu = _mm_sub_ps(u, iu), fv = _mm_sub_ps(v, iv);
-    const __m128 two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 bx = crtsim_window_clamp_x4(_mm_add_ps(iu, two), zero, _mm_set1_ps((float)w + 2.0f));
-    const __m128 by = crtsim_window_clamp_x4(_mm_add_ps(iv, two), zero, _mm_set1_ps((float)h + 2.0f));
-    int32_t index[4];
-    _mm_storeu_si128((__m128i*)index, _mm_cvttps_epi32(_mm_add_ps(bx, _mm_mul_ps(by, _mm_set1_ps((float)(w + 3))))));
-    const __m128i t = crtsim_window_gather(blocks, index, 0);
-    const __m128 t0 = crtsim_window_lane_byte(t, 0), t1 = crtsim_window_lane_byte(t, 1);
-    const __m128 t2 = crtsim_window_lane_byte(t, 2), t3 = crtsim_window_lane_byte(t, 3);
-    const __m128 rx = _mm_add_ps(t0, _mm_mul_ps(fu, _mm_sub_ps(t1, t0)));
-    const __m128 ry = _mm_add_ps(t2, _mm_mul_ps(fu, _mm_sub_ps(t3, t2)));
-    return _mm_mul_ps(_mm_add_ps(rx, _mm_mul_ps(fv, _mm_sub_ps(ry, rx))), _mm_set1_ps(1.0f / 255.0f));
-}
-
-static inline __m128i crtsim_window_bytes_x4(__m128 v)
-{
-    const __m128 c = crtsim_window_clamp_x4(v, _mm_setzero_ps(), _mm_set1_ps(1.0f));
-    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-}
-
-// Four window pixels from `at` on, as crtsim_window_pixel works them out.
-static void crtsim_window_pixels_x4(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
-                                    const __m128 modulate[3], size_t at)
-{
-    __m128 cover[4];
-    for (int c = 0; c < 4; ++c)
-        cover[c] = crtsim_window_float_x4(window->cover[c] + at);
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    __m128 col[3];
-    if (_mm_movemask_ps(_mm_cmpneq_ps(cover[3], zero)) != 0) {
-        const int32_t w = window->picture_width, h = window->picture_height;
-        const __m128 sx = _mm_loadu_ps(window->spot_x + at), sy = _mm_loadu_ps(window->spot_y + at);
-        for (int c = 0; c < 3; ++c) {
-            const __m128 s = crtsim_window_picture_x4(passes->picture_blocks[c], w, h,
-                                                      _mm_add_ps(sx, _mm_set1_ps(crtsim_window_picture_x[c])),
-                                                      _mm_add_ps(sy, _mm_set1_ps(crtsim_window_picture_y[c])));
-            col[c] = _mm_add_ps(_mm_mul_ps(crtsim_window_gamma22_x4(s), _mm_set1_ps(1.25f)), _mm_set1_ps(0.02f));
-        }
-        const __m128 luma =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.299f), col[0]), _mm_mul_ps(_mm_set1_ps(0.587f), col[1])),
-                       _mm_mul_ps(_mm_set1_ps(0.114f), col[2]));
-        const __m128 l = crtsim_window_clamp_x4(luma, zero, one);
-        const __m128 brightness = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.85f), l), l), _mm_set1_ps(0.15f));
-        const int32_t row = crtsim_window_blur_width(w);
-        const __m128i low_byte = _mm_set1_epi32(0xFF);
-        const __m128 step = _mm_set1_ps(1.0f / 256.0f);
-        for (int g = 0; g < CRTSIM_CPU_GHOSTS; ++g) {
-            const int32_t* index = window->ghost_texel[g] + at;
-            const __m128i f = _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)(window->ghost_fraction[g] + at)),
-                                                 _mm_setzero_si128());
-            const __m128 fx = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(f, low_byte)), step);
-            const __m128 fy = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(f, 8)), step);
-            const __m128i p00 = crtsim_window_gather(window->blur, index, 0);
-            const __m128i p10 = crtsim_window_gather(window->blur, index, 1);
-            const __m128i p01 = crtsim_window_gather(window->blur, index, row);
-            const __m128i p11 = crtsim_window_gather(window->blur, index, row + 1);
-            const __m128 strength = _mm_set1_ps(crtsim_window_ghost_strength[g]);
-            for (int c = 0; c < 3; ++c) {
-                const __m128 a = crtsim_window_lane_byte(p00, c), b = crtsim_window_lane_byte(p10, c);
-                const __m128 d = crtsim_window_lane_byte(p01, c), e = crtsim_window_lane_byte(p11, c);
-                const __m128 r0 = _mm_add_ps(a, _mm_mul_ps(fx, _mm_sub_ps(b, a)));
-                const __m128 r1 = _mm_add_ps(d, _mm_mul_ps(fx, _mm_sub_ps(e, d)));
-                const __m128 s =
-                    _mm_mul_ps(_mm_add_ps(r0, _mm_mul_ps(fy, _mm_sub_ps(r1, r0))), _mm_set1_ps(1.0f / 255.0f));
-                const __m128 ghost = _mm_mul_ps(_mm_mul_ps(crtsim_window_gamma22_x4(s), _mm_set1_ps(1.25f)),
-                                                _mm_set1_ps(c == g ? 0.5f : 0.25f));
-                const __m128 gc = crtsim_window_clamp_x4(_mm_mul_ps(_mm_set1_ps(3.0f), ghost), zero, one);
-                col[c] = _mm_add_ps(col[c], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(strength, gc), gc), brightness));
-            }
-        }
-        const __m128 gain = crtsim_window_float_x4(window->gain + at);
-        const __m128i noise = _mm_loadu_si128((const __m128i*)(window->noise + at * 4));
-        static const float level[3] = {0.95f, 1.05f, 0.95f};
-        for (int c = 0; c < 3; ++c) {
-            __m128 v = _mm_mul_ps(col[c], _mm_set1_ps(level[c]));
-            const __m128 v2 = _mm_mul_ps(v, v);
-            v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.3f), v), _mm_mul_ps(_mm_set1_ps(0.75f), v2)),
-                           _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.25f), v2), v2), v));
-            v = crtsim_window_clamp_x4(v, zero, _mm_set1_ps(10.0f));
-            v = _mm_mul_ps(v, gain);
-            const __m128 t = _mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(0.004f)), zero);
-            const __m128 t62 = _mm_mul_ps(_mm_set1_ps(6.2f), t);
-            v = _mm_div_ps(_mm_mul_ps(t, _mm_add_ps(t62, _mm_set1_ps(0.5f))),
-                           _mm_add_ps(_mm_mul_ps(t, _mm_add_ps(t62, _mm_set1_ps(1.7f))), _mm_set1_ps(0.06f)));
-            const __m128 n = _mm_mul_ps(_mm_set1_ps(0.015f),
-                                        _mm_mul_ps(crtsim_window_lane_byte(noise, c), _mm_set1_ps(1.0f / 255.0f)));
-            v = _mm_max_ps(_mm_sub_ps(v, n), zero);
-            col[c] = _mm_add_ps(_mm_mul_ps(cover[3], v), cover[c]);
-        }
-    } else {
-        for (int c = 0; c < 3; ++c)
-            col[c] = cover[c];
+    static i set_int(int32_t x)
+    {
+        return _mm_set1_epi32(x);
     }
-    const __m128i r = crtsim_window_bytes_x4(_mm_mul_ps(col[0], modulate[0]));
-    const __m128i g = crtsim_window_bytes_x4(_mm_mul_ps(col[1], modulate[1]));
-    const __m128i b = crtsim_window_bytes_x4(_mm_mul_ps(col[2], modulate[2]));
-    const __m128i rgba = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
-                                      _mm_or_si128(_mm_slli_epi32(b, 16), _mm_set1_epi32((int)0xFF000000u)));
-    _mm_storeu_si128((__m128i*)(window->pixels + at * 4), rgba);
-}
+    static f add(f a, f b)
+    {
+        return _mm_add_ps(a, b);
+    }
+    static f sub(f a, f b)
+    {
+        return _mm_sub_ps(a, b);
+    }
+    static f mul(f a, f b)
+    {
+        return _mm_mul_ps(a, b);
+    }
+    static f div(f a, f b)
+    {
+        return _mm_div_ps(a, b);
+    }
+    static f min(f a, f b)
+    {
+        return _mm_min_ps(a, b);
+    }
+    static f max(f a, f b)
+    {
+        return _mm_max_ps(a, b);
+    }
+    static bool any_nonzero(f a)
+    {
+        return _mm_movemask_ps(_mm_cmpneq_ps(a, _mm_setzero_ps())) != 0;
+    }
+    static f to_float(i a)
+    {
+        return _mm_cvtepi32_ps(a);
+    }
+    static i truncate(f a)
+    {
+        return _mm_cvttps_epi32(a);
+    }
+    static i bits_and(i a, i b)
+    {
+        return _mm_and_si128(a, b);
+    }
+    static i bits_or(i a, i b)
+    {
+        return _mm_or_si128(a, b);
+    }
+    template <int K> static i shift_right(i a)
+    {
+        return _mm_srli_epi32(a, K);
+    }
+    template <int K> static i shift_left(i a)
+    {
+        return _mm_slli_epi32(a, K);
+    }
+    static f load(const float* p)
+    {
+        return _mm_loadu_ps(p);
+    }
+    static i load_int(const void* p)
+    {
+        return _mm_loadu_si128((const __m128i*)p);
+    }
+    static void store_int(void* p, i a)
+    {
+        _mm_storeu_si128((__m128i*)p, a);
+    }
+    static i fractions(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)p), _mm_setzero_si128());
+    }
+    // Half floats (no infinities or NaNs) to floats: the bits moved into a
+    // float's place, scaled by the difference of the exponent biases, which
+    // also takes subnormal halves right.
+    static f halves(const uint16_t* p)
+    {
+        const i h = fractions(p);
+        const i magnitude = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x7FFF)), 13);
+        const i sign = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x8000)), 16);
+        return _mm_or_ps(_mm_mul_ps(_mm_castsi128_ps(magnitude), _mm_set1_ps(0x1p112f)), _mm_castsi128_ps(sign));
+    }
+    // The 32-bit texels at each lane's index plus offset.
+    static i gather(const uint8_t* texels, i index, int32_t offset)
+    {
+        int32_t at[4];
+        _mm_storeu_si128((__m128i*)at, index);
+        uint32_t t[4];
+        for (int k = 0; k < 4; ++k)
+            memcpy(&t[k], texels + (size_t)(at[k] + offset) * 4, 4);
+        return _mm_set_epi32((int)t[3], (int)t[2], (int)t[1], (int)t[0]);
+    }
+    // The texels at index plus offset and the ones right of them.
+    static void gather_pair(const uint8_t* texels, i index, int32_t offset, i* left, i* right)
+    {
+        int32_t at[4];
+        _mm_storeu_si128((__m128i*)at, index);
+        __m128i pair[4];
+        for (int k = 0; k < 4; ++k)
+            pair[k] = _mm_loadl_epi64((const __m128i*)(texels + (size_t)(at[k] + offset) * 4));
+        const __m128 low = _mm_castsi128_ps(_mm_unpacklo_epi64(pair[0], pair[1]));
+        const __m128 high = _mm_castsi128_ps(_mm_unpacklo_epi64(pair[2], pair[3]));
+        *left = _mm_castps_si128(_mm_shuffle_ps(low, high, 0x88));
+        *right = _mm_castps_si128(_mm_shuffle_ps(low, high, 0xDD));
+    }
+};
 #endif
 
 static void crtsim_window_band(void* argument, int32_t band)
@@ -460,13 +403,14 @@ static void crtsim_window_band(void* argument, int32_t band)
     crtsim_cpu_window_t* window = job->window;
     const int32_t first = band == 0 ? 0 : window->height / 2;
     const int32_t end = band == 0 ? window->height / 2 : window->height;
+#if defined(CRTSIM_WINDOW_AVX2)
+    if (window->avx2) {
+        crtsim_cpu_window_rows_avx2(window, job->passes, job->modulate, first, end);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
-    __m128 modulate[3];
-    for (int c = 0; c < 3; ++c)
-        modulate[c] = _mm_set1_ps(job->modulate[c]);
-    for (int32_t y = first; y < end; ++y)
-        for (int32_t x = 0; x < window->stride; x += 4)
-            crtsim_window_pixels_x4(window, job->passes, modulate, (size_t)y * window->stride + x);
+    crtsim_window_rows_lanes<crtsim_window_sse2_t>(window, job->passes, job->modulate, first, end);
 #else
     for (int32_t y = first; y < end; ++y)
         for (int32_t x = 0; x < window->stride; ++x) {

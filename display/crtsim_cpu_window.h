@@ -17,7 +17,7 @@ enum { CRTSIM_CPU_GHOSTS = 3 };
 
 typedef struct crtsim_cpu_window_t {
     // The box in window pixels (origin bottom left), its rows `stride`
-    // pixels apart (a whole number of four-pixel groups), and the size of
+    // pixels apart (a whole number of eight-pixel groups), and the size of
     // the CPU passes' buffer the ghost reads were worked out for.
     int32_t x0, y0, width, height, stride;
     int32_t picture_width, picture_height;
@@ -40,6 +40,9 @@ typedef struct crtsim_cpu_window_t {
     // left and below, two right and above), and the result.
     uint8_t* blur;
     uint8_t* pixels;
+    // 1: the processor has AVX2, and the frames take eight pixels at a time
+    // (crtsim_cpu_window_avx2.cpp), with the same bytes as four.
+    int32_t avx2;
 } crtsim_cpu_window_t;
 
 // (Re)allocates the tables for a width x height box at (x0, y0) and a
@@ -60,3 +63,10 @@ void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const f
 // (0xRRGGBB); the passes' helper thread takes half the rows. False (nothing
 // drawn) when the passes' buffer is not the size the tables were made for.
 bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, uint32_t modulate);
+
+#if defined(CRTSIM_WINDOW_AVX2)
+// Rows first..end - 1 of a frame, eight pixels at a time; only where the
+// processor has AVX2 (window->avx2).
+void crtsim_cpu_window_rows_avx2(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                 const float modulate[3], int32_t first, int32_t end);
+#endif

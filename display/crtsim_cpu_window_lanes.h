@@ -1,0 +1,195 @@
+#pragma once
+// The CPU window pass's steps over a group of pixels at once
+// (crtsim_cpu_window.cpp), written once for every vector width: V is a
+// record of static functions over its float vector V::f and integer vector
+// V::i of V::lanes 32-bit lanes (SSE2 in crtsim_cpu_window.cpp, AVX2 in
+// crtsim_cpu_window_avx2.cpp, each compiled for its instructions). Every
+// width does the same operations in the same order, so all give the same
+// bytes; they are crtsim_window_pixel's steps, one value per lane.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "display/crtsim_cpu_window.h"
+
+// Where each channel's picture read starts from the wobbled spot (the
+// window program's red, green and blue arguments).
+static const float crtsim_window_picture_x[CRTSIM_CPU_CHANNELS] = {0.0009f, 0.0f, -0.0015f};
+static const float crtsim_window_picture_y[CRTSIM_CPU_CHANNELS] = {0.0009f, -0.0011f, 0.0f};
+// The ghosts' strength times each one's (1 - luma weight), as the program
+// folds them.
+static const float crtsim_window_ghost_strength[CRTSIM_CPU_GHOSTS] = {0.15f * (1.0f - 0.299f), 0.15f * (1.0f - 0.587f),
+                                                                      0.15f * (1.0f - 0.114f)};
+
+// The blur with its transparent ring: one texel left and below, two right
+// and above, so that a read clamped to the ring's far side still has a
+// texel beyond it.
+static inline int32_t crtsim_window_blur_width(int32_t picture_width)
+{
+    return picture_width + 3;
+}
+
+template <typename V> static inline typename V::f crtsim_window_gamma22_lanes(typename V::f x)
+{
+    typename V::f p = V::add(V::set(0.6270116f), V::mul(x, V::set(-0.1781382f)));
+    p = V::add(V::set(-0.9230372f), V::mul(x, p));
+    p = V::add(V::set(0.8689316f), V::mul(x, p));
+    p = V::add(V::set(0.6106464f), V::mul(x, p));
+    p = V::add(V::set(-0.005455264f), V::mul(x, p));
+    return V::mul(x, p);
+}
+
+template <typename V> static inline typename V::f crtsim_window_clamp_lanes(typename V::f x, float lo, float hi)
+{
+    // NaN-safe: max gives its second operand for a NaN.
+    return V::min(V::max(x, V::set(lo)), V::set(hi));
+}
+
+// Byte k of each lane as a float.
+template <typename V, int K> static inline typename V::f crtsim_window_byte_lanes(typename V::i v)
+{
+    if (K == 3)
+        return V::to_float(V::template shift_right<24>(v));
+    return V::to_float(V::bits_and(V::template shift_right<8 * K>(v), V::set_int(0xFF)));
+}
+
+template <typename V>
+static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, int32_t w, int32_t h, typename V::f x,
+                                                        typename V::f y)
+{
+    typedef typename V::f f;
+    f u = V::sub(V::mul(x, V::set((float)w)), V::set(0.5f));
+    f v = V::sub(V::mul(V::sub(V::set(1.0f), y), V::set((float)h)), V::set(0.5f));
+    u = crtsim_window_clamp_lanes<V>(u, -4.0f, (float)w + 4.0f);
+    v = crtsim_window_clamp_lanes<V>(v, -4.0f, (float)h + 4.0f);
+    // Floor of a value above -8.
+    const f iu = V::sub(V::to_float(V::truncate(V::add(u, V::set(8.0f)))), V::set(8.0f));
+    const f iv = V::sub(V::to_float(V::truncate(V::add(v, V::set(8.0f)))), V::set(8.0f));
+    const f fu = V::sub(u, iu), fv = V::sub(v, iv);
+    const f bx = crtsim_window_clamp_lanes<V>(V::add(iu, V::set(2.0f)), 0.0f, (float)w + 2.0f);
+    const f by = crtsim_window_clamp_lanes<V>(V::add(iv, V::set(2.0f)), 0.0f, (float)h + 2.0f);
+    const typename V::i t = V::gather(blocks, V::truncate(V::add(bx, V::mul(by, V::set((float)(w + 3))))), 0);
+    const f t0 = crtsim_window_byte_lanes<V, 0>(t), t1 = crtsim_window_byte_lanes<V, 1>(t);
+    const f t2 = crtsim_window_byte_lanes<V, 2>(t), t3 = crtsim_window_byte_lanes<V, 3>(t);
+    const f rx = V::add(t0, V::mul(fu, V::sub(t1, t0)));
+    const f ry = V::add(t2, V::mul(fu, V::sub(t3, t2)));
+    return V::mul(V::add(rx, V::mul(fv, V::sub(ry, rx))), V::set(1.0f / 255.0f));
+}
+
+// One channel of one ghost: the filtered blur, its light, and what it adds.
+template <typename V, int C, int G>
+static inline typename V::f crtsim_window_ghost_lanes(typename V::f col, typename V::i p00, typename V::i p10,
+                                                      typename V::i p01, typename V::i p11, typename V::f fx,
+                                                      typename V::f fy, typename V::f brightness)
+{
+    typedef typename V::f f;
+    const f a = crtsim_window_byte_lanes<V, C>(p00), b = crtsim_window_byte_lanes<V, C>(p10);
+    const f d = crtsim_window_byte_lanes<V, C>(p01), e = crtsim_window_byte_lanes<V, C>(p11);
+    const f r0 = V::add(a, V::mul(fx, V::sub(b, a)));
+    const f r1 = V::add(d, V::mul(fx, V::sub(e, d)));
+    const f s = V::mul(V::add(r0, V::mul(fy, V::sub(r1, r0))), V::set(1.0f / 255.0f));
+    const f ghost = V::mul(V::mul(crtsim_window_gamma22_lanes<V>(s), V::set(1.25f)), V::set(C == G ? 0.5f : 0.25f));
+    const f gc = crtsim_window_clamp_lanes<V>(V::mul(V::set(3.0f), ghost), 0.0f, 1.0f);
+    return V::add(col, V::mul(V::mul(V::mul(V::set(crtsim_window_ghost_strength[G]), gc), gc), brightness));
+}
+
+// One ghost over the three channels.
+template <typename V, int G>
+static inline void crtsim_window_ghosts_lanes(const crtsim_cpu_window_t* window, size_t at, typename V::f brightness,
+                                              typename V::f col[3])
+{
+    typedef typename V::f f;
+    typedef typename V::i i;
+    const i index = V::load_int(window->ghost_texel[G] + at);
+    const i fraction = V::fractions(window->ghost_fraction[G] + at);
+    const f fx = V::mul(V::to_float(V::bits_and(fraction, V::set_int(0xFF))), V::set(1.0f / 256.0f));
+    const f fy = V::mul(V::to_float(V::template shift_right<8>(fraction)), V::set(1.0f / 256.0f));
+    i p00, p10, p01, p11;
+    V::gather_pair(window->blur, index, 0, &p00, &p10);
+    V::gather_pair(window->blur, index, crtsim_window_blur_width(window->picture_width), &p01, &p11);
+    col[0] = crtsim_window_ghost_lanes<V, 0, G>(col[0], p00, p10, p01, p11, fx, fy, brightness);
+    col[1] = crtsim_window_ghost_lanes<V, 1, G>(col[1], p00, p10, p01, p11, fx, fy, brightness);
+    col[2] = crtsim_window_ghost_lanes<V, 2, G>(col[2], p00, p10, p01, p11, fx, fy, brightness);
+}
+
+// Level curve, gain, tone map, noise and cover of one channel.
+template <typename V, int C>
+static inline typename V::f crtsim_window_tube_lanes(typename V::f col, typename V::f gain, typename V::i noise,
+                                                     typename V::f weight, typename V::f cover)
+{
+    typedef typename V::f f;
+    static const float level[3] = {0.95f, 1.05f, 0.95f};
+    f v = V::mul(col, V::set(level[C]));
+    const f v2 = V::mul(v, v);
+    v = V::add(V::add(V::mul(V::set(1.3f), v), V::mul(V::set(0.75f), v2)),
+               V::mul(V::mul(V::mul(V::set(1.25f), v2), v2), v));
+    v = crtsim_window_clamp_lanes<V>(v, 0.0f, 10.0f);
+    v = V::mul(v, gain);
+    const f t = V::max(V::sub(v, V::set(0.004f)), V::set(0.0f));
+    const f t62 = V::mul(V::set(6.2f), t);
+    v = V::div(V::mul(t, V::add(t62, V::set(0.5f))), V::add(V::mul(t, V::add(t62, V::set(1.7f))), V::set(0.06f)));
+    const f n = V::mul(V::set(0.015f), V::mul(crtsim_window_byte_lanes<V, C>(noise), V::set(1.0f / 255.0f)));
+    v = V::max(V::sub(v, n), V::set(0.0f));
+    return V::add(V::mul(weight, v), cover);
+}
+
+template <typename V> static inline typename V::i crtsim_window_bytes_lanes(typename V::f v)
+{
+    const typename V::f c = crtsim_window_clamp_lanes<V>(v, 0.0f, 1.0f);
+    return V::truncate(V::add(V::mul(c, V::set(255.0f)), V::set(0.5f)));
+}
+
+// V::lanes window pixels from `at` on.
+template <typename V>
+static inline void crtsim_window_pixels_lanes(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                              const typename V::f modulate[3], size_t at)
+{
+    typedef typename V::f f;
+    typedef typename V::i i;
+    f cover[4];
+    for (int c = 0; c < 4; ++c)
+        cover[c] = V::halves(window->cover[c] + at);
+    f col[3];
+    if (V::any_nonzero(cover[3])) {
+        const int32_t w = window->picture_width, h = window->picture_height;
+        const f sx = V::load(window->spot_x + at), sy = V::load(window->spot_y + at);
+        for (int c = 0; c < 3; ++c) {
+            const f s = crtsim_window_picture_lanes<V>(passes->picture_blocks[c], w, h,
+                                                       V::add(sx, V::set(crtsim_window_picture_x[c])),
+                                                       V::add(sy, V::set(crtsim_window_picture_y[c])));
+            col[c] = V::add(V::mul(crtsim_window_gamma22_lanes<V>(s), V::set(1.25f)), V::set(0.02f));
+        }
+        const f luma = V::add(V::add(V::mul(V::set(0.299f), col[0]), V::mul(V::set(0.587f), col[1])),
+                              V::mul(V::set(0.114f), col[2]));
+        const f l = crtsim_window_clamp_lanes<V>(luma, 0.0f, 1.0f);
+        const f brightness = V::add(V::mul(V::mul(V::set(0.85f), l), l), V::set(0.15f));
+        crtsim_window_ghosts_lanes<V, 0>(window, at, brightness, col);
+        crtsim_window_ghosts_lanes<V, 1>(window, at, brightness, col);
+        crtsim_window_ghosts_lanes<V, 2>(window, at, brightness, col);
+        const f gain = V::halves(window->gain + at);
+        const i noise = V::load_int(window->noise + at * 4);
+        col[0] = crtsim_window_tube_lanes<V, 0>(col[0], gain, noise, cover[3], cover[0]);
+        col[1] = crtsim_window_tube_lanes<V, 1>(col[1], gain, noise, cover[3], cover[1]);
+        col[2] = crtsim_window_tube_lanes<V, 2>(col[2], gain, noise, cover[3], cover[2]);
+    } else {
+        for (int c = 0; c < 3; ++c)
+            col[c] = cover[c];
+    }
+    const i r = crtsim_window_bytes_lanes<V>(V::mul(col[0], modulate[0]));
+    const i g = crtsim_window_bytes_lanes<V>(V::mul(col[1], modulate[1]));
+    const i b = crtsim_window_bytes_lanes<V>(V::mul(col[2], modulate[2]));
+    V::store_int(window->pixels + at * 4,
+                 V::bits_or(V::bits_or(r, V::template shift_left<8>(g)),
+                            V::bits_or(V::template shift_left<16>(b), V::set_int((int32_t)0xFF000000u))));
+}
+
+// Rows first..end - 1 of the window, V::lanes pixels at a time (the stride
+// is a whole number of groups).
+template <typename V>
+static void crtsim_window_rows_lanes(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                     const float modulate[3], int32_t first, int32_t end)
+{
+    const typename V::f m[3] = {V::set(modulate[0]), V::set(modulate[1]), V::set(modulate[2])};
+    for (int32_t y = first; y < end; ++y)
+        for (int32_t x = 0; x < window->stride; x += V::lanes)
+            crtsim_window_pixels_lanes<V>(window, passes, m, (size_t)y * window->stride + x);
+}
