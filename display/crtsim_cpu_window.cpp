@@ -68,7 +68,7 @@ bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y
     window->height = height;
     window->stride = stride;
 #if defined(CRTSIM_WINDOW_AVX2)
-    window->avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
+    window->avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 1 : 0;
 #endif
     window->picture_width = picture_width;
     window->picture_height = picture_height;
@@ -300,6 +300,10 @@ struct crtsim_window_sse2_t {
     static f sub(f a, f b)
     {
         return _mm_sub_ps(a, b);
+    }
+    static f madd(f a, f b, f c)
+    {
+        return _mm_add_ps(_mm_mul_ps(a, b), c);
     }
     static f mul(f a, f b)
     {

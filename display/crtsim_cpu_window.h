@@ -40,8 +40,8 @@ typedef struct crtsim_cpu_window_t {
     // left and below, two right and above), and the result.
     uint8_t* blur;
     uint8_t* pixels;
-    // 1: the processor has AVX2, and the frames take eight pixels at a time
-    // (crtsim_cpu_window_avx2.cpp), with the same bytes as four.
+    // 1: the processor has AVX2 and FMA, and the frames take eight pixels
+    // at a time (crtsim_cpu_window_avx2.cpp).
     int32_t avx2;
 } crtsim_cpu_window_t;
 
@@ -66,7 +66,7 @@ bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* pa
 
 #if defined(CRTSIM_WINDOW_AVX2)
 // Rows first..end - 1 of a frame, eight pixels at a time; only where the
-// processor has AVX2 (window->avx2).
+// processor has AVX2 and FMA (window->avx2).
 void crtsim_cpu_window_rows_avx2(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
                                  const float modulate[3], int32_t first, int32_t end);
 #endif

@@ -1,6 +1,5 @@
-// The CPU window pass eight pixels at a time, compiled for AVX2 (without
-// FMA, so every product is rounded as in the four-lane path) and used only
-// where the processor has it (crtsim_cpu_window_t.avx2).
+// The CPU window pass eight pixels at a time, compiled for AVX2 and FMA and
+// used only where the processor has both (crtsim_cpu_window_t.avx2).
 #include <immintrin.h>
 #include <string.h>
 
@@ -29,6 +28,10 @@ struct crtsim_window_avx2_t {
     static f sub(f a, f b)
     {
         return _mm256_sub_ps(a, b);
+    }
+    static f madd(f a, f b, f c)
+    {
+        return _mm256_fmadd_ps(a, b, c);
     }
     static f mul(f a, f b)
     {

@@ -3,9 +3,11 @@
 // (crtsim_cpu_window.cpp), written once for every vector width: V is a
 // record of static functions over its float vector V::f and integer vector
 // V::i of V::lanes 32-bit lanes (SSE2 in crtsim_cpu_window.cpp, AVX2 in
-// crtsim_cpu_window_avx2.cpp, each compiled for its instructions). Every
-// width does the same operations in the same order, so all give the same
-// bytes; they are crtsim_window_pixel's steps, one value per lane.
+// crtsim_cpu_window_avx2.cpp, each compiled for its instructions). They
+// are crtsim_window_pixel's steps, one value per lane, with the constant
+// factors folded together and, with AVX2, products fused into the sums
+// after them (V::madd), as the driver's compiler fuses them in the window
+// program: the widths may differ in a last rounding, never in the steps.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -28,13 +30,40 @@ static inline int32_t crtsim_window_blur_width(int32_t picture_width)
     return picture_width + 3;
 }
 
-template <typename V> static inline typename V::f crtsim_window_gamma22_lanes(typename V::f x)
+// The window program's gamma22 polynomial (x^2.2 within 4.1e-5) with the
+// scales around it folded into its coefficients: k * gamma22(x / 255), for
+// x in texel bytes.
+struct crtsim_window_poly_t {
+    float c[6];
+};
+
+static constexpr crtsim_window_poly_t crtsim_window_poly(float k)
 {
-    typename V::f p = V::add(V::set(0.6270116f), V::mul(x, V::set(-0.1781382f)));
-    p = V::add(V::set(-0.9230372f), V::mul(x, p));
-    p = V::add(V::set(0.8689316f), V::mul(x, p));
-    p = V::add(V::set(0.6106464f), V::mul(x, p));
-    p = V::add(V::set(-0.005455264f), V::mul(x, p));
+    const float gamma22[6] = {-0.005455264f, 0.6106464f, 0.8689316f, -0.9230372f, 0.6270116f, -0.1781382f};
+    crtsim_window_poly_t p = {};
+    float scale = k;
+    for (int i = 0; i < 6; ++i) {
+        scale /= 255.0f;
+        p.c[i] = gamma22[i] * scale;
+    }
+    return p;
+}
+
+// The picture's light (gamma22 * 1.25), and each ghost channel's before
+// its clamp: light times the ghost's weight for the channel (0.5 for its
+// own, 0.25 for the others) times 3.
+static constexpr crtsim_window_poly_t crtsim_window_light = crtsim_window_poly(1.25f);
+static constexpr crtsim_window_poly_t crtsim_window_ghost_own = crtsim_window_poly(1.25f * 0.5f * 3.0f);
+static constexpr crtsim_window_poly_t crtsim_window_ghost_other = crtsim_window_poly(1.25f * 0.25f * 3.0f);
+
+template <typename V>
+static inline typename V::f crtsim_window_poly_lanes(typename V::f x, const crtsim_window_poly_t& poly)
+{
+    typename V::f p = V::madd(x, V::set(poly.c[5]), V::set(poly.c[4]));
+    p = V::madd(x, p, V::set(poly.c[3]));
+    p = V::madd(x, p, V::set(poly.c[2]));
+    p = V::madd(x, p, V::set(poly.c[1]));
+    p = V::madd(x, p, V::set(poly.c[0]));
     return V::mul(x, p);
 }
 
@@ -70,26 +99,26 @@ static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, i
     const typename V::i t = V::gather(blocks, V::truncate(V::add(bx, V::mul(by, V::set((float)(w + 3))))), 0);
     const f t0 = crtsim_window_byte_lanes<V, 0>(t), t1 = crtsim_window_byte_lanes<V, 1>(t);
     const f t2 = crtsim_window_byte_lanes<V, 2>(t), t3 = crtsim_window_byte_lanes<V, 3>(t);
-    const f rx = V::add(t0, V::mul(fu, V::sub(t1, t0)));
-    const f ry = V::add(t2, V::mul(fu, V::sub(t3, t2)));
-    return V::mul(V::add(rx, V::mul(fv, V::sub(ry, rx))), V::set(1.0f / 255.0f));
+    const f rx = V::madd(fu, V::sub(t1, t0), t0);
+    const f ry = V::madd(fu, V::sub(t3, t2), t2);
+    return V::madd(fv, V::sub(ry, rx), rx);
 }
 
 // One channel of one ghost: the filtered blur, its light, and what it adds.
 template <typename V, int C, int G>
 static inline typename V::f crtsim_window_ghost_lanes(typename V::f col, typename V::i p00, typename V::i p10,
                                                       typename V::i p01, typename V::i p11, typename V::f fx,
-                                                      typename V::f fy, typename V::f brightness)
+                                                      typename V::f fy, typename V::f strength)
 {
     typedef typename V::f f;
     const f a = crtsim_window_byte_lanes<V, C>(p00), b = crtsim_window_byte_lanes<V, C>(p10);
     const f d = crtsim_window_byte_lanes<V, C>(p01), e = crtsim_window_byte_lanes<V, C>(p11);
-    const f r0 = V::add(a, V::mul(fx, V::sub(b, a)));
-    const f r1 = V::add(d, V::mul(fx, V::sub(e, d)));
-    const f s = V::mul(V::add(r0, V::mul(fy, V::sub(r1, r0))), V::set(1.0f / 255.0f));
-    const f ghost = V::mul(V::mul(crtsim_window_gamma22_lanes<V>(s), V::set(1.25f)), V::set(C == G ? 0.5f : 0.25f));
-    const f gc = crtsim_window_clamp_lanes<V>(V::mul(V::set(3.0f), ghost), 0.0f, 1.0f);
-    return V::add(col, V::mul(V::mul(V::mul(V::set(crtsim_window_ghost_strength[G]), gc), gc), brightness));
+    const f r0 = V::madd(fx, V::sub(b, a), a);
+    const f r1 = V::madd(fx, V::sub(e, d), d);
+    const f s = V::madd(fy, V::sub(r1, r0), r0);
+    const f gc = crtsim_window_clamp_lanes<V>(
+        crtsim_window_poly_lanes<V>(s, C == G ? crtsim_window_ghost_own : crtsim_window_ghost_other), 0.0f, 1.0f);
+    return V::madd(V::mul(gc, gc), strength, col);
 }
 
 // One ghost over the three channels.
@@ -106,9 +135,11 @@ static inline void crtsim_window_ghosts_lanes(const crtsim_cpu_window_t* window,
     i p00, p10, p01, p11;
     V::gather_pair(window->blur, index, 0, &p00, &p10);
     V::gather_pair(window->blur, index, crtsim_window_blur_width(window->picture_width), &p01, &p11);
-    col[0] = crtsim_window_ghost_lanes<V, 0, G>(col[0], p00, p10, p01, p11, fx, fy, brightness);
-    col[1] = crtsim_window_ghost_lanes<V, 1, G>(col[1], p00, p10, p01, p11, fx, fy, brightness);
-    col[2] = crtsim_window_ghost_lanes<V, 2, G>(col[2], p00, p10, p01, p11, fx, fy, brightness);
+    // The ghost's strength where the picture is this bright.
+    const f strength = V::mul(V::set(crtsim_window_ghost_strength[G]), brightness);
+    col[0] = crtsim_window_ghost_lanes<V, 0, G>(col[0], p00, p10, p01, p11, fx, fy, strength);
+    col[1] = crtsim_window_ghost_lanes<V, 1, G>(col[1], p00, p10, p01, p11, fx, fy, strength);
+    col[2] = crtsim_window_ghost_lanes<V, 2, G>(col[2], p00, p10, p01, p11, fx, fy, strength);
 }
 
 // Level curve, gain, tone map, noise and cover of one channel.
@@ -127,7 +158,7 @@ static inline typename V::f crtsim_window_tube_lanes(typename V::f col, typename
     const f t = V::max(V::sub(v, V::set(0.004f)), V::set(0.0f));
     const f t62 = V::mul(V::set(6.2f), t);
     v = V::div(V::mul(t, V::add(t62, V::set(0.5f))), V::add(V::mul(t, V::add(t62, V::set(1.7f))), V::set(0.06f)));
-    const f n = V::mul(V::set(0.015f), V::mul(crtsim_window_byte_lanes<V, C>(noise), V::set(1.0f / 255.0f)));
+    const f n = V::mul(crtsim_window_byte_lanes<V, C>(noise), V::set(0.015f / 255.0f));
     v = V::max(V::sub(v, n), V::set(0.0f));
     return V::add(V::mul(weight, v), cover);
 }
@@ -156,7 +187,7 @@ static inline void crtsim_window_pixels_lanes(const crtsim_cpu_window_t* window,
             const f s = crtsim_window_picture_lanes<V>(passes->picture_blocks[c], w, h,
                                                        V::add(sx, V::set(crtsim_window_picture_x[c])),
                                                        V::add(sy, V::set(crtsim_window_picture_y[c])));
-            col[c] = V::add(V::mul(crtsim_window_gamma22_lanes<V>(s), V::set(1.25f)), V::set(0.02f));
+            col[c] = V::add(crtsim_window_poly_lanes<V>(s, crtsim_window_light), V::set(0.02f));
         }
         const f luma = V::add(V::add(V::mul(V::set(0.299f), col[0]), V::mul(V::set(0.587f), col[1])),
                               V::mul(V::set(0.114f), col[2]));
