@@ -91,7 +91,7 @@ static uint16_t crtsim_window_half(float value)
     return (uint16_t)(sign | ((magnitude - 0x38000000u) >> 13));
 }
 
-[[maybe_unused]] static float crtsim_window_float(uint16_t half)
+static float crtsim_window_float(uint16_t half)
 {
     const uint32_t bits = (uint32_t)(half & 0x7FFFu) << 13;
     float magnitude;
@@ -211,7 +211,7 @@ static inline uint32_t crtsim_window_byte(float v)
 
 // One channel of the picture at tube coordinate (x, y), as the program's
 // picture_channel reads its block texture.
-[[maybe_unused]] static float crtsim_window_picture(const uint8_t* blocks, int32_t w, int32_t h, float x, float y)
+static float crtsim_window_picture(const uint8_t* blocks, int32_t w, int32_t h, float x, float y)
 {
     float u = x * (float)w - 0.5f;
     float v = (1.0f - y) * (float)h - 0.5f;
@@ -228,9 +228,8 @@ static inline uint32_t crtsim_window_byte(float v)
 }
 
 // One window pixel, the program's steps one value at a time.
-[[maybe_unused]] static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window,
-                                                     const crtsim_cpu_passes_t* passes, const float modulate[3],
-                                                     size_t at)
+static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                    const float modulate[3], size_t at)
 {
     float cover[4];
     for (int c = 0; c < 4; ++c)
@@ -425,6 +424,24 @@ static void crtsim_window_band(void* argument, int32_t band)
 #endif
 }
 
+static void crtsim_window_modulate(uint32_t modulate, float factors[3])
+{
+    factors[0] = (float)((modulate >> 16) & 0xFFu) / 255.0f;
+    factors[1] = (float)((modulate >> 8) & 0xFFu) / 255.0f;
+    factors[2] = (float)(modulate & 0xFFu) / 255.0f;
+}
+
+uint32_t crtsim_cpu_window_pixel(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                 uint32_t modulate, int32_t x, int32_t y)
+{
+    if (!window->pixels || x < 0 || y < 0 || x >= window->width || y >= window->height ||
+        passes->width != window->picture_width || passes->height != window->picture_height)
+        return 0;
+    float factors[3];
+    crtsim_window_modulate(modulate, factors);
+    return crtsim_window_pixel(window, passes, factors, (size_t)y * window->stride + x);
+}
+
 bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, uint32_t modulate)
 {
     const int32_t w = window->picture_width, h = window->picture_height;
@@ -438,9 +455,7 @@ bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* pa
     crtsim_window_job_t job;
     job.window = window;
     job.passes = passes;
-    job.modulate[0] = (float)((modulate >> 16) & 0xFFu) / 255.0f;
-    job.modulate[1] = (float)((modulate >> 8) & 0xFFu) / 255.0f;
-    job.modulate[2] = (float)(modulate & 0xFFu) / 255.0f;
+    crtsim_window_modulate(modulate, job.modulate);
     crtsim_cpu_passes_share(passes, crtsim_window_band, &job);
     return true;
 }

@@ -64,6 +64,13 @@ void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const f
 // drawn) when the passes' buffer is not the size the tables were made for.
 bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, uint32_t modulate);
 
+// Pixel (x, y) of the box (RGBA bytes, red lowest) after a draw, worked
+// out one value at a time with the window program's steps as written: the
+// path of targets without SSE2, and what the vector paths are checked
+// against. 0 outside the box or for passes of another size.
+uint32_t crtsim_cpu_window_pixel(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                 uint32_t modulate, int32_t x, int32_t y);
+
 #if defined(CRTSIM_WINDOW_AVX2)
 // Rows first..end - 1 of a frame, eight pixels at a time; only where the
 // processor has AVX2 and FMA (window->avx2).
