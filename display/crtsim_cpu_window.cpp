@@ -67,7 +67,7 @@ bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y
     window->width = width;
     window->height = height;
     window->stride = stride;
-#if defined(CRTSIM_WINDOW_AVX2)
+#if defined(CRTSIM_WINDOW_AVX2) && !defined(MORVANE_NO_CLONES)
     window->avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 1 : 0;
 #endif
     window->picture_width = picture_width;
@@ -406,7 +406,7 @@ static void crtsim_window_band(void* argument, int32_t band)
     crtsim_cpu_window_t* window = job->window;
     const int32_t first = band == 0 ? 0 : window->height / 2;
     const int32_t end = band == 0 ? window->height / 2 : window->height;
-#if defined(CRTSIM_WINDOW_AVX2)
+#if defined(CRTSIM_WINDOW_AVX2) && !defined(MORVANE_NO_CLONES)
     if (window->avx2) {
         crtsim_cpu_window_rows_avx2(window, job->passes, job->modulate, first, end);
         return;
