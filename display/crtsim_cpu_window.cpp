@@ -344,6 +344,11 @@ struct crtsim_window_sse2_t {
     {
         return _mm_srli_epi32(a, K);
     }
+    // Byte K of each lane.
+    template <int K> static i byte(i a)
+    {
+        return K == 3 ? _mm_srli_epi32(a, 24) : _mm_and_si128(_mm_srli_epi32(a, 8 * K), _mm_set1_epi32(0xFF));
+    }
     template <int K> static i shift_left(i a)
     {
         return _mm_slli_epi32(a, K);

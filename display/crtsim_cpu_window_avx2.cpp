@@ -73,6 +73,17 @@ struct crtsim_window_avx2_t {
     {
         return _mm256_srli_epi32(a, K);
     }
+    // Byte K of each lane: one shuffle for the middle ones.
+    template <int K> static i byte(i a)
+    {
+        if (K == 0)
+            return _mm256_and_si256(a, _mm256_set1_epi32(0xFF));
+        if (K == 3)
+            return _mm256_srli_epi32(a, 24);
+        const char z = (char)0x80;
+        return _mm256_shuffle_epi8(a, _mm256_setr_epi8(K, z, z, z, 4 + K, z, z, z, 8 + K, z, z, z, 12 + K, z, z, z, K,
+                                                       z, z, z, 4 + K, z, z, z, 8 + K, z, z, z, 12 + K, z, z, z));
+    }
     template <int K> static i shift_left(i a)
     {
         return _mm256_slli_epi32(a, K);

@@ -76,9 +76,7 @@ template <typename V> static inline typename V::f crtsim_window_clamp_lanes(type
 // Byte k of each lane as a float.
 template <typename V, int K> static inline typename V::f crtsim_window_byte_lanes(typename V::i v)
 {
-    if (K == 3)
-        return V::to_float(V::template shift_right<24>(v));
-    return V::to_float(V::bits_and(V::template shift_right<8 * K>(v), V::set_int(0xFF)));
+    return V::to_float(V::template byte<K>(v));
 }
 
 template <typename V>
@@ -86,17 +84,17 @@ static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, i
                                                         typename V::f y)
 {
     typedef typename V::f f;
-    f u = V::sub(V::mul(x, V::set((float)w)), V::set(0.5f));
-    f v = V::sub(V::mul(V::sub(V::set(1.0f), y), V::set((float)h)), V::set(0.5f));
-    u = crtsim_window_clamp_lanes<V>(u, -4.0f, (float)w + 4.0f);
-    v = crtsim_window_clamp_lanes<V>(v, -4.0f, (float)h + 4.0f);
-    // Floor of a value above -8.
-    const f iu = V::sub(V::to_float(V::truncate(V::add(u, V::set(8.0f)))), V::set(8.0f));
-    const f iv = V::sub(V::to_float(V::truncate(V::add(v, V::set(8.0f)))), V::set(8.0f));
-    const f fu = V::sub(u, iu), fv = V::sub(v, iv);
-    const f bx = crtsim_window_clamp_lanes<V>(V::add(iu, V::set(2.0f)), 0.0f, (float)w + 2.0f);
-    const f by = crtsim_window_clamp_lanes<V>(V::add(iv, V::set(2.0f)), 0.0f, (float)h + 2.0f);
-    const typename V::i t = V::gather(blocks, V::truncate(V::add(bx, V::mul(by, V::set((float)(w + 3))))), 0);
+    // The spot in texels from the block texture's corner, two texels left
+    // of and below the picture's: its whole part is the block to read. A
+    // spot beyond the ring of black blocks is pulled onto it, where it reads
+    // the same black.
+    f u = V::add(V::mul(x, V::set((float)w)), V::set(1.5f));
+    f v = V::add(V::mul(V::sub(V::set(1.0f), y), V::set((float)h)), V::set(1.5f));
+    u = crtsim_window_clamp_lanes<V>(u, 0.0f, (float)w + 2.99f);
+    v = crtsim_window_clamp_lanes<V>(v, 0.0f, (float)h + 2.99f);
+    const f bx = V::to_float(V::truncate(u)), by = V::to_float(V::truncate(v));
+    const f fu = V::sub(u, bx), fv = V::sub(v, by);
+    const typename V::i t = V::gather(blocks, V::truncate(V::madd(by, V::set((float)(w + 3)), bx)), 0);
     const f t0 = crtsim_window_byte_lanes<V, 0>(t), t1 = crtsim_window_byte_lanes<V, 1>(t);
     const f t2 = crtsim_window_byte_lanes<V, 2>(t), t3 = crtsim_window_byte_lanes<V, 3>(t);
     const f rx = V::madd(fu, V::sub(t1, t0), t0);
