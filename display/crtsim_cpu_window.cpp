@@ -117,35 +117,34 @@ static void crtsim_window_curve(float u, float v, float* cu, float* cv)
     *cv = py / 2.0f + 0.5f;
 }
 
+// One direction of a filtered read at u texels (texel centres at whole
+// numbers) of a texture `size` texels long with a transparent border: the
+// texel before u, from -1 to size, and the 8-bit fraction towards the next
+// (0 where both are border).
+static void crtsim_window_texel(float u, int32_t size, int32_t* whole, int32_t* fraction)
+{
+    *fraction = 0;
+    if (!(u >= -1.0f)) // NaN too
+        *whole = -1;
+    else if (!(u < (float)size))
+        *whole = size;
+    else {
+        // Truncation is the floor from 0 on; -1 before.
+        *whole = u >= 0.0f ? (int32_t)u : -1;
+        const int32_t f = (int32_t)((u - (float)*whole) * 256.0f);
+        *fraction = f > 255 ? 255 : f;
+    }
+}
+
 // A filtered read of the blur with its transparent border at tube
 // coordinate (x, y): the texel below left in the ringed blur and 8-bit
 // fractions. Reads beyond the ring land on its transparent texels.
 static void crtsim_window_ghost(const crtsim_cpu_window_t* window, float x, float y, int32_t* texel, uint16_t* fraction)
 {
     const int32_t w = window->picture_width, h = window->picture_height;
-    const float u = x * (float)w - 0.5f;
-    const float v = (1.0f - y) * (float)h - 0.5f;
-    int32_t iu, iv, fu = 0, fv = 0;
-    if (!(u >= -1.0f))
-        iu = -1;
-    else if (!(u < (float)w))
-        iu = w;
-    else {
-        const float f = floorf(u);
-        iu = (int32_t)f;
-        fu = (int32_t)((u - f) * 256.0f);
-    }
-    if (!(v >= -1.0f))
-        iv = -1;
-    else if (!(v < (float)h))
-        iv = h;
-    else {
-        const float f = floorf(v);
-        iv = (int32_t)f;
-        fv = (int32_t)((v - f) * 256.0f);
-    }
-    fu = fu > 255 ? 255 : fu;
-    fv = fv > 255 ? 255 : fv;
+    int32_t iu, iv, fu, fv;
+    crtsim_window_texel(x * (float)w - 0.5f, w, &iu, &fu);
+    crtsim_window_texel((1.0f - y) * (float)h - 0.5f, h, &iv, &fv);
     *texel = (iv + 1) * crtsim_window_blur_width(w) + iu + 1;
     *fraction = (uint16_t)(fu | fv << 8);
 }
@@ -178,6 +177,34 @@ void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const f
             window->cover[c][at] = crtsim_window_half(s2[c]);
         memcpy(window->noise + at * 4, noise + (size_t)i * 4, 4);
     }
+}
+
+// Rows of the static textures for the rows of one band.
+typedef struct crtsim_window_rows_job_t {
+    crtsim_cpu_window_t* window;
+    int32_t first, count;
+    const float* const* statics;
+    const uint8_t* noise;
+    const float* tube;
+} crtsim_window_rows_job_t;
+
+static void crtsim_window_rows_band(void* argument, int32_t band)
+{
+    const crtsim_window_rows_job_t* job = (const crtsim_window_rows_job_t*)argument;
+    const size_t width = (size_t)job->window->width;
+    for (int32_t j = band == 0 ? 0 : job->count / 2; j < (band == 0 ? job->count / 2 : job->count); ++j) {
+        const float* statics[3];
+        for (int i = 0; i < 3; ++i)
+            statics[i] = job->statics[i] + (size_t)j * width * 4;
+        crtsim_cpu_window_set_row(job->window, job->first + j, statics, job->noise + (size_t)j * width * 4, job->tube);
+    }
+}
+
+void crtsim_cpu_window_set_rows(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, int32_t first, int32_t count,
+                                const float* const statics[3], const uint8_t* noise, const float tube[4])
+{
+    const crtsim_window_rows_job_t job = {window, first, count, statics, noise, tube};
+    crtsim_cpu_passes_share(passes, crtsim_window_rows_band, (void*)&job);
 }
 
 // The frame's inputs for the rows of one band.

@@ -59,6 +59,12 @@ void crtsim_cpu_window_free(crtsim_cpu_window_t* window);
 void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const float* const statics[3],
                                const uint8_t* noise, const float tube[4]);
 
+// Rows first..first + count - 1 of the tables from as many rows of the
+// static textures and the noise, one after the other; the passes' helper
+// thread takes half of them.
+void crtsim_cpu_window_set_rows(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, int32_t first, int32_t count,
+                                const float* const statics[3], const uint8_t* noise, const float tube[4]);
+
 // One frame into window->pixels from the passes' last frame, times modulate
 // (0xRRGGBB); the passes' helper thread takes half the rows. False (nothing
 // drawn) when the passes' buffer is not the size the tables were made for.

@@ -377,12 +377,7 @@ static void crtsim_fast_build_window(crtsim_core_t* core, const crtsim_final_pas
             gl->ReadPixels(x0, y, w, rows, GL_RGBA, GL_FLOAT, statics[i]);
         }
         gl->ReadBuffer(GL_COLOR_ATTACHMENT0);
-        for (int32_t j = 0; j < rows; ++j) {
-            const float* row_statics[CRTSIM_STATIC_TEXTURE_COUNT];
-            for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i)
-                row_statics[i] = statics[i] + (size_t)j * w * 4;
-            crtsim_cpu_window_set_row(window, y - y0 + j, row_statics, noise + (size_t)j * w * 4, tube);
-        }
+        crtsim_cpu_window_set_rows(window, &fast->cpu, y - y0, rows, statics, noise, tube);
     }
     gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
     for (float* rows : statics)
