@@ -510,9 +510,14 @@ static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass
         gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
         gl->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, fast->static_width, fast->static_height);
         gl->ActiveTexture(GL_TEXTURE0);
-        crtsim_fast_build_tiles(core, pass, fast->static_width, fast->static_height);
         if (fast->window_program)
             crtsim_fast_build_window(core, pass, fast->static_width, fast->static_height);
+        // The tiles serve the window pass in GL alone: without them the frame
+        // program is never prepared nor drawn.
+        if (fast->window_ready)
+            fast->picture_tiles = fast->frame_tiles = 0;
+        else
+            crtsim_fast_build_tiles(core, pass, fast->static_width, fast->static_height);
     }
 
     fast->static_valid = 1;
