@@ -7,8 +7,8 @@
 // the static textures and the noise (crtsim_glsl.h); each frame reads the
 // CPU passes' picture blocks and wide blur (crtsim_cpu_passes.h) and gives
 // the window's RGBA bytes over the tube rectangle's bounding box, modulate
-// applied, for one upload. Llvmpipe spends about as long on one pixel of
-// that program as these loops spend on ten.
+// applied, for one upload. Llvmpipe spends about seven times as much
+// processor time on a pixel of that program as these loops do.
 #include <stdint.h>
 
 #include "display/crtsim_cpu_passes.h"
