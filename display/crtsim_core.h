@@ -5,6 +5,7 @@
 // geometry and extras; the core never allocates or frees itself.
 #include <stdint.h>
 #include "display/crtsim_cpu_passes.h"
+#include "display/crtsim_cpu_window.h"
 #include "display/crtsim_gl.h"
 
 // Window-pixel rectangle (origin bottom left) of the tube picture.
@@ -75,6 +76,20 @@ typedef struct crtsim_fast_t {
     int32_t frame_program_ready;
     // The window pass has set the transparent border on the picture target.
     int32_t picture_clamped;
+    // The CPU passes ran since the blur and the picture blocks were last
+    // uploaded: only a window pass in GL reads them.
+    int32_t inputs_stale;
+    // The window pass itself on the CPU (crtsim_cpu_window.h), after the
+    // CPU passes, where the emulator has one (window_program): its tables
+    // are made with the static textures, and each frame's pixels go up into
+    // window_texture, which window_program draws over the tube rectangle.
+    // window_ready is 0 while the tables are missing (the software window
+    // program draws then).
+    crtsim_cpu_window_t window;
+    GLuint window_program;
+    GLint window_sampler, window_origin, window_size;
+    GLuint window_texture;
+    int32_t window_ready;
 } crtsim_fast_t;
 
 typedef struct crtsim_core_t {
@@ -127,6 +142,10 @@ typedef struct crtsim_program_sources_t {
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
     // The persist and glow programs' factors, for the CPU's passes.
     crtsim_cpu_keep_t keep;
+    // The program that draws the window pass worked out on the CPU, or null
+    // when the emulator's window pass is not the one crtsim_cpu_window
+    // works out: its window pass stays in GL.
+    const char* window_fragment;
 } crtsim_program_sources_t;
 
 // What an emulator decides for its window pass.

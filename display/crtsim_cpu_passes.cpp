@@ -23,8 +23,11 @@ struct crtsim_cpu_helper_t {
     sys_signal_t go, done;
     volatile int32_t quit;
     crtsim_cpu_passes_t* passes;
-    // The step to run and the frame's arguments, set before go is raised.
+    // The step to run and the frame's arguments, set before go is raised;
+    // or, when job is set, the job of crtsim_cpu_passes_share instead.
     int32_t step;
+    crtsim_cpu_job job;
+    void* job_argument;
     const uint8_t* source;
     crtsim_cpu_keep_t keep;
     bool picture_wraps;
@@ -40,7 +43,10 @@ static int32_t crtsim_cpu_helper_main(void* argument)
         sys_signal_wait(&helper->go, -1);
         if (sys_atomic_load(&helper->quit))
             return 0;
-        crtsim_cpu_step(helper->passes, helper->step, 1, helper->source, helper->keep, helper->picture_wraps);
+        if (helper->job)
+            helper->job(helper->job_argument, 1);
+        else
+            crtsim_cpu_step(helper->passes, helper->step, 1, helper->source, helper->keep, helper->picture_wraps);
         sys_signal_raise(&helper->done);
     }
 }
@@ -346,6 +352,7 @@ void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, c
     crtsim_cpu_helper_t* helper = passes->helper;
     for (int32_t step = 0; step < CRTSIM_CPU_STEPS; ++step) {
         if (helper) {
+            helper->job = nullptr;
             helper->step = step;
             helper->source = source;
             helper->keep = keep;
@@ -358,6 +365,21 @@ void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, c
         else
             crtsim_cpu_step(passes, step, 1, source, keep, picture_wraps);
     }
+}
+
+void crtsim_cpu_passes_share(crtsim_cpu_passes_t* passes, crtsim_cpu_job job, void* argument)
+{
+    crtsim_cpu_helper_t* helper = passes->helper;
+    if (helper) {
+        helper->job = job;
+        helper->job_argument = argument;
+        sys_signal_raise(&helper->go);
+    }
+    job(argument, 0);
+    if (helper)
+        sys_signal_wait(&helper->done, -1);
+    else
+        job(argument, 1);
 }
 
 const uint8_t* crtsim_cpu_passes_picture_rgba(crtsim_cpu_passes_t* passes)

@@ -66,6 +66,12 @@ void crtsim_cpu_passes_stop_helper(crtsim_cpu_passes_t* passes);
 void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, crtsim_cpu_keep_t keep,
                            bool picture_wraps);
 
+// Work split in two bands of rows like the passes' steps: job(argument, 0)
+// on the caller's thread while the helper thread runs job(argument, 1), or
+// both on the caller's thread without a helper. Returns when both are done.
+typedef void (*crtsim_cpu_job)(void* argument, int32_t band);
+void crtsim_cpu_passes_share(crtsim_cpu_passes_t* passes, crtsim_cpu_job job, void* argument);
+
 // The last frame's picture as RGBA bytes (passes->picture_rgba), for a
 // window pass that reads it whole.
 const uint8_t* crtsim_cpu_passes_picture_rgba(crtsim_cpu_passes_t* passes);

@@ -78,6 +78,16 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
 
     fast->cpu_passes = crtsim_fast_software_renderer(core);
+    if (fast->cpu_passes && sources->window_fragment) {
+        // Without it the software window program draws: no loss but time.
+        fast->window_program = crtsim_core_build_program(core, sources->vertex, sources->window_fragment);
+        if (fast->window_program) {
+            fast->window_sampler = core->gl.GetUniformLocation(fast->window_program, "window");
+            fast->window_origin = core->gl.GetUniformLocation(fast->window_program, "window_origin");
+            fast->window_size = core->gl.GetUniformLocation(fast->window_program, "window_size");
+            core->gl.GenTextures(1, &fast->window_texture);
+        }
+    }
     core->gl.GenTextures(CRTSIM_STATIC_TEXTURE_COUNT, fast->static_textures);
     core->gl.GenTextures(CRTSIM_PICTURE_CHANNELS, fast->picture_blocks);
     core->gl.GenTextures(1, &fast->noise_texture);
@@ -94,8 +104,19 @@ void crtsim_fast_destroy(crtsim_core_t* core)
     crtsim_fast_t* fast = &core->fast;
     crtsim_gl_t* gl = &core->gl;
     crtsim_cpu_passes_free(&fast->cpu);
+    crtsim_cpu_window_free(&fast->window);
     fast->cpu_passes = 0;
     fast->picture_stale = 0;
+    fast->inputs_stale = 0;
+    fast->window_ready = 0;
+    if (fast->window_program) {
+        gl->DeleteProgram(fast->window_program);
+        fast->window_program = 0;
+    }
+    if (fast->window_texture) {
+        gl->DeleteTextures(1, &fast->window_texture);
+        fast->window_texture = 0;
+    }
     for (GLuint& t : fast->static_textures)
         if (t) {
             gl->DeleteTextures(1, &t);
@@ -193,14 +214,27 @@ void crtsim_fast_offscreen_passes(crtsim_core_t* core, int32_t w, int32_t h)
 bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, int32_t h)
 {
     crtsim_fast_t* fast = &core->fast;
-    crtsim_gl_t* gl = &core->gl;
     if ((w != fast->cpu.width || h != fast->cpu.height) && !crtsim_cpu_passes_resize(&fast->cpu, w, h)) {
         fast->cpu_passes = 0;
         return false;
     }
     crtsim_cpu_passes_run(&fast->cpu, (const uint8_t*)pixels, core->keep, !fast->picture_clamped);
-    // The picture texture waits for a window pass that reads it whole.
+    // The textures wait for a window pass in GL that reads them.
     fast->picture_stale = 1;
+    fast->inputs_stale = 1;
+    return true;
+}
+
+// Brings the blur target and the picture blocks up to date after the CPU's
+// passes, for a window pass in GL.
+static void crtsim_fast_upload_inputs(crtsim_core_t* core)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    if (!fast->inputs_stale)
+        return;
+    fast->inputs_stale = 0;
+    const int32_t w = fast->cpu.width, h = fast->cpu.height;
     gl->ActiveTexture(GL_TEXTURE0);
     gl->BindTexture(GL_TEXTURE_2D, core->blur_texture);
     gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, fast->cpu.blur_rgba);
@@ -222,12 +256,12 @@ bool crtsim_fast_cpu_passes(crtsim_core_t* core, const void* pixels, int32_t w, 
     fast->blocks_width = w;
     fast->blocks_height = h;
     gl->BindTexture(GL_TEXTURE_2D, 0);
-    return true;
 }
 
 void crtsim_fast_upload_picture(crtsim_core_t* core)
 {
     crtsim_fast_t* fast = &core->fast;
+    crtsim_fast_upload_inputs(core);
     if (!fast->picture_stale)
         return;
     fast->picture_stale = 0;
@@ -282,10 +316,84 @@ static bool crtsim_fast_static_matches(const crtsim_core_t* core, const crtsim_f
     return fast->static_valid && fast->static_rect.x0 == pass->rect.x0 && fast->static_rect.y0 == pass->rect.y0 &&
            fast->static_rect.x1 == pass->rect.x1 && fast->static_rect.y1 == pass->rect.y1 &&
            fast->static_resolution_x == pass->resolution_x && fast->static_resolution_y == pass->resolution_y &&
-           fast->static_use_frame == core->use_frame && fast->static_frame_serial == core->frame_serial;
+           fast->static_use_frame == core->use_frame && fast->static_frame_serial == core->frame_serial &&
+           (!fast->window_ready ||
+            (fast->window.picture_width == core->target_width && fast->window.picture_height == core->target_height));
 }
 
 enum { CRTSIM_TILE = 32 };
+
+// The window pixels the tube rectangle touches, within the vw x vh
+// window: x0 <= x < x1, y0 <= y < y1; false when there are none.
+static bool crtsim_fast_tube_box(const crtsim_rect_t* r, int32_t vw, int32_t vh, int32_t* x0, int32_t* y0, int32_t* x1,
+                                 int32_t* y1)
+{
+    *x0 = r->x0 > 0.0f ? (int32_t)r->x0 : 0;
+    *y0 = r->y0 > 0.0f ? (int32_t)r->y0 : 0;
+    *x1 = r->x1 < (float)vw ? (int32_t)r->x1 + 1 : vw;
+    *y1 = r->y1 < (float)vh ? (int32_t)r->y1 + 1 : vh;
+    return *x1 > *x0 && *y1 > *y0;
+}
+
+// The CPU window pass's tables from the static textures and the noise just
+// drawn into the window's back buffer, and its texture; leaves
+// window_ready at 0 (the software window program draws) when memory runs
+// out.
+static void crtsim_fast_build_window(crtsim_core_t* core, const crtsim_final_pass_t* pass, int32_t vw, int32_t vh)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    fast->window_ready = 0;
+    int32_t x0, y0, x1, y1;
+    if (!crtsim_fast_tube_box(&pass->rect, vw, vh, &x0, &y0, &x1, &y1))
+        return;
+    crtsim_cpu_window_t* window = &fast->window;
+    const int32_t w = x1 - x0, h = y1 - y0;
+    if (!crtsim_cpu_window_resize(window, x0, y0, w, h, core->target_width, core->target_height))
+        return;
+    float* statics[CRTSIM_STATIC_TEXTURE_COUNT];
+    bool ok = true;
+    for (float*& rows : statics) {
+        rows = (float*)malloc((size_t)w * CRTSIM_TILE * 4 * sizeof(float));
+        ok = ok && rows;
+    }
+    uint8_t* noise = (uint8_t*)malloc((size_t)w * CRTSIM_TILE * 4);
+    if (!ok || !noise) {
+        fprintf(stderr, "crtsim: no memory to read the static textures, the window pass stays in GL\n");
+        for (float* rows : statics)
+            free(rows);
+        free(noise);
+        crtsim_cpu_window_free(window);
+        return;
+    }
+    const float tube[4] = {pass->rect.x0, pass->rect.y0, pass->rect.x1, pass->rect.y1};
+    for (int32_t y = y0; y < y1; y += CRTSIM_TILE) {
+        const int32_t rows = y1 - y < CRTSIM_TILE ? y1 - y : CRTSIM_TILE;
+        gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl->ReadPixels(x0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, noise);
+        gl->BindFramebuffer(GL_FRAMEBUFFER, fast->static_framebuffer);
+        for (int i = 0; i < CRTSIM_STATIC_TEXTURE_COUNT; ++i) {
+            gl->ReadBuffer(GL_COLOR_ATTACHMENT0 + i);
+            gl->ReadPixels(x0, y, w, rows, GL_RGBA, GL_FLOAT, statics[i]);
+        }
+        gl->ReadBuffer(GL_COLOR_ATTACHMENT0);
+        crtsim_cpu_window_set_rows(window, &fast->cpu, y - y0, rows, statics, noise, tube);
+    }
+    gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (float* rows : statics)
+        free(rows);
+    free(noise);
+
+    gl->ActiveTexture(GL_TEXTURE0);
+    gl->BindTexture(GL_TEXTURE_2D, fast->window_texture);
+    gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window->stride, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->BindTexture(GL_TEXTURE_2D, 0);
+    fast->window_ready = 1;
+}
 
 // One tile's two triangles: window pixels x0..x1, y0..y1 inside rect, with
 // the tube coordinates the window quad has there.
@@ -314,11 +422,8 @@ static void crtsim_fast_build_tiles(crtsim_core_t* core, const crtsim_final_pass
     crtsim_gl_t* gl = &core->gl;
     fast->picture_tiles = fast->frame_tiles = 0;
     const crtsim_rect_t* r = &pass->rect;
-    const int32_t px0 = r->x0 > 0.0f ? (int32_t)r->x0 : 0;
-    const int32_t py0 = r->y0 > 0.0f ? (int32_t)r->y0 : 0;
-    const int32_t px1 = r->x1 < (float)vw ? (int32_t)r->x1 + 1 : vw;
-    const int32_t py1 = r->y1 < (float)vh ? (int32_t)r->y1 + 1 : vh;
-    if (px1 <= px0 || py1 <= py0)
+    int32_t px0, py0, px1, py1;
+    if (!crtsim_fast_tube_box(r, vw, vh, &px0, &py0, &px1, &py1))
         return;
     const int32_t columns = (px1 - px0 + CRTSIM_TILE - 1) / CRTSIM_TILE;
     const int32_t rows = (py1 - py0 + CRTSIM_TILE - 1) / CRTSIM_TILE;
@@ -405,7 +510,14 @@ static void crtsim_fast_draw_static(crtsim_core_t* core, const crtsim_final_pass
         gl->BindTexture(GL_TEXTURE_2D, fast->noise_texture);
         gl->CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, fast->static_width, fast->static_height);
         gl->ActiveTexture(GL_TEXTURE0);
-        crtsim_fast_build_tiles(core, pass, fast->static_width, fast->static_height);
+        if (fast->window_program)
+            crtsim_fast_build_window(core, pass, fast->static_width, fast->static_height);
+        // The tiles serve the window pass in GL alone: without them the frame
+        // program is never prepared nor drawn.
+        if (fast->window_ready)
+            fast->picture_tiles = fast->frame_tiles = 0;
+        else
+            crtsim_fast_build_tiles(core, pass, fast->static_width, fast->static_height);
     }
 
     fast->static_valid = 1;
@@ -477,6 +589,29 @@ void crtsim_fast_prepare_frame_program(crtsim_core_t* core)
     gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
 }
 
+// The window pass on the CPU, its pixels uploaded and drawn over the tube
+// rectangle (the quad is written, the window cleared); false (having drawn
+// nothing) when its tables do not fit the CPU passes' buffer.
+static bool crtsim_fast_cpu_window(crtsim_core_t* core, const crtsim_final_pass_t* pass)
+{
+    crtsim_fast_t* fast = &core->fast;
+    crtsim_gl_t* gl = &core->gl;
+    const crtsim_cpu_window_t* window = &fast->window;
+    if (!crtsim_cpu_window_draw(&fast->window, &fast->cpu, pass->modulate))
+        return false;
+    gl->ActiveTexture(GL_TEXTURE0);
+    gl->BindTexture(GL_TEXTURE_2D, fast->window_texture);
+    gl->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, window->stride, window->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      window->pixels);
+    gl->UseProgram(fast->window_program);
+    gl->Uniform1i(fast->window_sampler, 0);
+    gl->Uniform2f(fast->window_origin, (float)window->x0, (float)window->y0);
+    gl->Uniform2f(fast->window_size, (float)window->stride, (float)window->height);
+    gl->DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gl->BindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
 bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass, const GLint viewport[4])
 {
     crtsim_fast_t* fast = &core->fast;
@@ -499,7 +634,9 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
 
     // After the CPU's passes the picture comes as its channels' blocks.
     const bool software =
-        fast->cpu_passes && fast->blocks_width == core->target_width && fast->blocks_height == core->target_height;
+        fast->cpu_passes && fast->cpu.width == core->target_width && fast->cpu.height == core->target_height;
+    if (software && fast->window_ready && crtsim_fast_cpu_window(core, pass))
+        return true;
     const crtsim_uniforms_t* u = software ? &fast->software_crt_uniforms : &fast->crt_uniforms;
     gl->UseProgram(software ? fast->software_crt_program : fast->crt_program);
     gl->Uniform1i(u->backbuffer, 0);
@@ -512,6 +649,7 @@ bool crtsim_fast_final_pass(crtsim_core_t* core, const crtsim_final_pass_t* pass
             gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_BLOCKS_UNIT + c);
             gl->BindTexture(GL_TEXTURE_2D, fast->picture_blocks[c]);
         }
+        crtsim_fast_upload_inputs(core);
         gl->Uniform2f(u->picture_size, (float)core->target_width, (float)core->target_height);
         gl->Uniform1i(u->noise, CRTSIM_NOISE_UNIT);
         gl->ActiveTexture(GL_TEXTURE0 + CRTSIM_NOISE_UNIT);

@@ -162,6 +162,8 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         crtsim_fixed_frame_only_source,
     },
     {0.92f, 0.32f},
+    // Its tube differs from the one crtsim_cpu_window works out.
+    nullptr,
 };
 
 // Only WGL has a swap-interval entry point that takes the interval alone.

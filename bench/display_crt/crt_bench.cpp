@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "display/crtsim.h"
+#include "display/crtsim_cpu_window.h"
 #include "display/crtsim_fixed.h"
 #include "display/frame_image.h"
 #include "display/gl_loader.h"
@@ -161,6 +162,52 @@ void BM_crtsim_upload(benchmark::State& state)
     delete_textures(1, &texture);
 }
 BENCHMARK(BM_crtsim_upload)->Args({420, 300})->Args({960, 600})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The window pass on the CPU alone (no GL), over the bounding box of the
+// tube at 640x480 and at 1920x1080, from a 420x300 test card's passes; the
+// static values are made up but take the same steps (the picture shows
+// everywhere but the frame's outer band).
+void BM_crtsim_cpu_window(benchmark::State& state)
+{
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    crtsim_cpu_passes_t passes = {};
+    crtsim_cpu_window_t window = {};
+    if (!crtsim_cpu_passes_resize(&passes, 420, 300) || !crtsim_cpu_window_resize(&window, 0, 0, w, h, 420, 300)) {
+        state.SkipWithError("no memory");
+        crtsim_cpu_passes_free(&passes);
+        return;
+    }
+    auto px = test_card(420, 300);
+    crtsim_cpu_passes_run(&passes, px.data(), {0.96f, 0.32f}, false);
+    std::vector<float> s0((size_t)w * 4), s1((size_t)w * 4), s2((size_t)w * 4);
+    std::vector<uint8_t> noise((size_t)w * 4, 3);
+    const float tube[4] = {0.0f, 0.0f, (float)w, (float)h};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool frame = x < w / 20 || x >= w - w / 20 || y < h / 20 || y >= h - h / 20;
+            const float row[3][4] = {
+                {0.0001f, -0.012f, -0.022f, -0.016f},
+                {-0.019f, -0.016f, -0.003f, 1.1f},
+                {frame ? 0.3f : 0.0f, frame ? 0.3f : 0.0f, frame ? 0.3f : 0.0f, frame ? 0.0f : 1.0f}};
+            for (int c = 0; c < 4; ++c) {
+                s0[(size_t)x * 4 + c] = row[0][c];
+                s1[(size_t)x * 4 + c] = row[1][c];
+                s2[(size_t)x * 4 + c] = row[2][c];
+            }
+        }
+        const float* statics[3] = {s0.data(), s1.data(), s2.data()};
+        crtsim_cpu_window_set_row(&window, y, statics, noise.data(), tube);
+    }
+    const double start = process_cpu_ms();
+    for (auto _ : state)
+        crtsim_cpu_window_draw(&window, &passes, 0xFFFFFF);
+    count_cpu(state, start);
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        (process_cpu_ms() - start) * 1e6 / ((double)state.iterations() * w * h), benchmark::Counter::kDefaults);
+    crtsim_cpu_window_free(&window);
+    crtsim_cpu_passes_free(&passes);
+}
+BENCHMARK(BM_crtsim_cpu_window)->Args({612, 481})->Args({1375, 1081})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -267,36 +267,58 @@ TEST_F(CrtsimGl, QuickPathDrawsTheStraightPicture)
         ASSERT_TRUE(crt_compare_screenshot(menu, shot, 420, 300, 2)) << shot;
     const std::vector<crt_compare_frame_t> more = crt_compare_cards(420, 283, 1);
 
-    // Both quick ways, each against a straight emulator of its own that has
+    // Every quick way, each against a straight emulator of its own that has
     // seen the same frames: buffer passes on the CPU (software renderers)
-    // and in GL (the rest), the latter on fewer runs.
+    // with the window pass on the CPU too, or in GL as when the CPU's
+    // window tables find no memory; and buffer passes in GL (the rest), on
+    // fewer runs.
+    // The odd size with the tube pushed partly out of the window gives the
+    // window pass a bounding box cut by the window's edge and rows of an odd
+    // length.
     struct compare_case_t {
         int vw, vh;
+        float y_offset;
         const std::vector<crt_compare_frame_t>* run;
         const char* what;
         bool gl_passes_too;
     } cases[] = {
-        {640, 480, &cards, "test cards at 640x480", true},
-        {640, 480, &menu, "menu screens at 640x480", true},
-        {1024, 768, &menu, "menu screens at 1024x768", false},
-        {1024, 768, &more, "420x283 cards at 1024x768 (new target size)", false},
+        {640, 480, 0.0f, &cards, "test cards at 640x480", true},
+        {640, 480, 0.0f, &menu, "menu screens at 640x480", true},
+        {1024, 768, 0.0f, &menu, "menu screens at 1024x768", false},
+        {1024, 768, 0.0f, &more, "420x283 cards at 1024x768 (new target size)", false},
+        {517, 391, -120.5f, &cards, "test cards at 517x391, tube partly below the window", false},
     };
-    for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
+    const struct way_t {
+        bool cpu_passes, cpu_window;
+        const char* what;
+    } ways[] = {
+        {true, true, ", CPU passes"},
+        {true, false, ", CPU passes, window pass in GL"},
+        {false, false, ", GL passes"},
+    };
+    for (const way_t& way : ways) {
         crtsim_t* quick = crtsim_create();
         crtsim_t* straight = crtsim_create();
         ASSERT_NE(quick, nullptr);
         ASSERT_NE(straight, nullptr);
-        quick->core.fast.cpu_passes = cpu_passes;
+        quick->core.fast.cpu_passes = way.cpu_passes;
+        if (!way.cpu_window && quick->core.fast.window_program) {
+            quick->core.gl.DeleteProgram(quick->core.fast.window_program);
+            quick->core.fast.window_program = 0;
+        }
         straight->core.straight = 1;
         crtsim_set_frame_image(quick, frame.data(), 1024, 1024);
         crtsim_set_frame_image(straight, frame.data(), 1024, 1024);
+        float y_offset = 0.0f;
         auto render = [&](bool fast, const crt_compare_frame_t& f) {
-            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818, 0.0f);
+            crtsim_render(fast ? quick : straight, 0, f.pixels.data(), f.width, f.height, f.modulate, 0x181818,
+                          y_offset);
         };
         for (const compare_case_t& c : cases) {
-            if (!cpu_passes && !c.gl_passes_too)
+            if (!way.cpu_passes && !c.gl_passes_too)
                 continue;
-            const std::string what = std::string(c.what) + (cpu_passes ? ", CPU passes" : ", GL passes");
+            const std::string what = std::string(c.what) + way.what;
+            y_offset = c.y_offset;
             EXPECT_TRUE(crt_compare_close(crt_compare_run(c.vw, c.vh, *c.run, render), what.c_str()));
         }
         crtsim_destroy(quick);
