@@ -172,7 +172,8 @@ void BM_crtsim_cpu_window(benchmark::State& state)
     const int w = (int)state.range(0), h = (int)state.range(1);
     crtsim_cpu_passes_t passes = {};
     crtsim_cpu_window_t window = {};
-    if (!crtsim_cpu_passes_resize(&passes, 420, 300) || !crtsim_cpu_window_resize(&window, 0, 0, w, h, 420, 300)) {
+    if (!crtsim_cpu_passes_resize(&passes, 420, 300) ||
+        !crtsim_cpu_window_resize(&window, &crtsim_cpu_window_menu_tube, 0, 0, w, h, 420, 300)) {
         state.SkipWithError("no memory");
         crtsim_cpu_passes_free(&passes);
         return;
