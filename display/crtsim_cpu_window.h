@@ -3,12 +3,12 @@
 // software window program (CRTSIM_GLSL_SOFTWARE_STEPS with the emulator's
 // bend, picture_spot and light, described by crtsim_cpu_window_tube_t)
 // works out per window pixel, with the same float steps, four pixels at a
-// time in SSE2 where the target has it. Everything that depends on the
+// time in SSE2 where the target has it (eight in AVX2). Everything that depends on the
 // window position alone comes from tables made once per window size out of
 // the static textures and the noise (crtsim_glsl.h); each frame reads the
 // CPU passes' picture blocks and wide blur (crtsim_cpu_passes.h) and gives
 // the window's RGBA bytes over the tube rectangle's bounding box, modulate
-// applied, for one upload. Llvmpipe spends about seven times as much
+// applied where the tube applies it, for one upload. Llvmpipe spends about seven times as much
 // processor time on a pixel of that program as these loops do.
 #include <stdint.h>
 
