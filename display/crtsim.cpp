@@ -152,6 +152,7 @@ static const crtsim_program_sources_t crtsim_sources = {
     },
     {0.96f, 0.32f},
     crtsim_window_source,
+    &crtsim_cpu_window_menu_tube,
 };
 
 crtsim_t* crtsim_create(void)

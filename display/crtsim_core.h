@@ -86,6 +86,7 @@ typedef struct crtsim_fast_t {
     // window_ready is 0 while the tables are missing (the software window
     // program draws then).
     crtsim_cpu_window_t window;
+    const crtsim_cpu_window_tube_t* window_tube;
     GLuint window_program;
     GLint window_sampler, window_origin, window_size;
     GLuint window_texture;
@@ -142,10 +143,11 @@ typedef struct crtsim_program_sources_t {
     const char* fast_fragment[CRTSIM_FAST_PROGRAM_COUNT];
     // The persist and glow programs' factors, for the CPU's passes.
     crtsim_cpu_keep_t keep;
-    // The program that draws the window pass worked out on the CPU, or null
-    // when the emulator's window pass is not the one crtsim_cpu_window
-    // works out: its window pass stays in GL.
+    // The program that draws the window pass worked out on the CPU, and
+    // the emulator's tube as crtsim_cpu_window works it out; without them
+    // the window pass stays in GL.
     const char* window_fragment;
+    const crtsim_cpu_window_tube_t* window_tube;
 } crtsim_program_sources_t;
 
 // What an emulator decides for its window pass.

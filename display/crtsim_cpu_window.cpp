@@ -10,6 +10,48 @@
 #include <emmintrin.h>
 #endif
 
+// crtsim.cpp's CRTSIM_TUBE_FUNCTIONS and crtsim_software_crt_source.
+const crtsim_cpu_window_tube_t crtsim_cpu_window_menu_tube = {
+    {1.049f, 1.042f},          // bend_scale
+    {-0.008f, 0.008f},         // bend_shift
+    1.0f,                      // bend_out_scale
+    0.0f,                      // bend_out_offset
+    0.6f,                      // bend_weight
+    0.4f,                      // flat_weight
+    1.0f,                      // at_scale
+    {0.0f, 0.0f},              // at_offset
+    {1.0f, 1.0f},              // spot_scale
+    {0.0f, 0.0f},              // spot_offset
+    1.0f,                      // spot_zoom
+    0.0f,                      // spot_zoom_offset
+    {0.0009f, 0.0f, -0.0015f}, // channel_x
+    {0.0009f, -0.0011f, 0.0f}, // channel_y
+    0.15f,                     // ghost_strength
+    0,                         // modulate_light
+};
+
+// crtsim_fixed.cpp's CRTSIM_FIXED_TUBE_FUNCTIONS and
+// crtsim_fixed_software_crt_source: the picture shrunk into the middle of
+// the tube and faded before the tone curve; a softer bend pulled in.
+const crtsim_cpu_window_tube_t crtsim_cpu_window_fixed_tube = {
+    {1.1f, 1.1f},                  // bend_scale
+    {0.0f, 0.0f},                  // bend_shift
+    0.92f,                         // bend_out_scale
+    0.04f,                         // bend_out_offset
+    0.2f,                          // bend_weight
+    0.8f,                          // flat_weight
+    0.96f,                         // at_scale
+    {0.023f, 0.019f},              // at_offset
+    {1.035f, 0.96f},               // spot_scale
+    {-0.009375f, 0.02f},           // spot_offset
+    1.2f,                          // spot_zoom
+    -0.1f,                         // spot_zoom_offset
+    {0.000225f, 0.0f, -0.000375f}, // channel_x
+    {0.000225f, -0.000275f, 0.0f}, // channel_y
+    0.05f,                         // ghost_strength
+    1,                             // modulate_light
+};
+
 void crtsim_cpu_window_free(crtsim_cpu_window_t* window)
 {
     free(window->spot_x);
@@ -27,8 +69,8 @@ void crtsim_cpu_window_free(crtsim_cpu_window_t* window)
     memset(window, 0, sizeof(*window));
 }
 
-bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y0, int32_t width, int32_t height,
-                              int32_t picture_width, int32_t picture_height)
+bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, const crtsim_cpu_window_tube_t* tube, int32_t x0, int32_t y0,
+                              int32_t width, int32_t height, int32_t picture_width, int32_t picture_height)
 {
     crtsim_cpu_window_free(window);
     if (width < 1 || height < 1 || width > 16384 || height > 16384 || picture_width < 1 || picture_height < 1 ||
@@ -72,6 +114,7 @@ bool crtsim_cpu_window_resize(crtsim_cpu_window_t* window, int32_t x0, int32_t y
 #endif
     window->picture_width = picture_width;
     window->picture_height = picture_height;
+    window->tube = *tube;
     return true;
 }
 
@@ -101,20 +144,28 @@ static float crtsim_window_float(uint16_t half)
 }
 
 // The tube's bend as the window program has it.
-static void crtsim_window_curve(float u, float v, float* cu, float* cv)
+static void crtsim_window_curve(const crtsim_cpu_window_tube_t* tube, float u, float v, float* cu, float* cv)
 {
     float px = (u - 0.5f) * 2.0f;
     float py = (v - 0.5f) * 2.0f;
-    px = px * 1.049f;
-    py = py * 1.042f;
-    px = px - -0.008f;
-    py = py - 0.008f;
+    px = px * tube->bend_scale[0];
+    py = py * tube->bend_scale[1];
+    px = px - tube->bend_shift[0];
+    py = py - tube->bend_shift[1];
     const float ay = fabsf(py) / 5.0f;
     px = px * (1.0f + ay * ay);
     const float ax = fabsf(px) / 4.0f;
     py = py * (1.0f + ax * ax);
-    *cu = px / 2.0f + 0.5f;
-    *cv = py / 2.0f + 0.5f;
+    *cu = (px / 2.0f + 0.5f) * tube->bend_out_scale + tube->bend_out_offset;
+    *cv = (py / 2.0f + 0.5f) * tube->bend_out_scale + tube->bend_out_offset;
+}
+
+// The program's picture_spot before its flip: where in the picture a read
+// at tube coordinate (x, y) lands.
+static void crtsim_window_spot(const crtsim_cpu_window_tube_t* tube, float* x, float* y)
+{
+    *x = (*x * tube->spot_scale[0] + tube->spot_offset[0]) * tube->spot_zoom + tube->spot_zoom_offset;
+    *y = (*y * tube->spot_scale[1] + tube->spot_offset[1]) * tube->spot_zoom + tube->spot_zoom_offset;
 }
 
 // One direction of a filtered read at u texels (texel centres at whole
@@ -137,11 +188,12 @@ static void crtsim_window_texel(float u, int32_t size, int32_t* whole, int32_t* 
 }
 
 // A filtered read of the blur with its transparent border at tube
-// coordinate (x, y): the texel below left in the ringed blur and 8-bit
+// coordinate (x, y), through picture_spot: the texel below left in the ringed blur and 8-bit
 // fractions. Reads beyond the ring land on its transparent texels.
 static void crtsim_window_ghost(const crtsim_cpu_window_t* window, float x, float y, int32_t* texel, uint16_t* fraction)
 {
     const int32_t w = window->picture_width, h = window->picture_height;
+    crtsim_window_spot(&window->tube, &x, &y);
     int32_t iu, iv, fu, fv;
     crtsim_window_texel(x * (float)w - 0.5f, w, &iu, &fu);
     crtsim_window_texel((1.0f - y) * (float)h - 0.5f, h, &iv, &fv);
@@ -154,6 +206,7 @@ void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const f
 {
     if (row < 0 || row >= window->height)
         return;
+    const crtsim_cpu_window_tube_t* t = &window->tube;
     const float py = (float)(window->y0 + row) + 0.5f;
     const float v = (py - tube[1]) / (tube[3] - tube[1]);
     for (int32_t i = 0; i < window->width; ++i) {
@@ -163,9 +216,12 @@ void crtsim_cpu_window_set_row(crtsim_cpu_window_t* window, int32_t row, const f
         const float* s2 = statics[2] + (size_t)i * 4;
         const float u = ((float)(window->x0 + i) + 0.5f - tube[0]) / (tube[2] - tube[0]);
         float cu, cv;
-        crtsim_window_curve(u, v, &cu, &cv);
-        cu = 0.6f * cu + 0.4f * u;
-        cv = 0.6f * cv + 0.4f * v;
+        crtsim_window_curve(t, u, v, &cu, &cv);
+        cu = t->bend_weight * cu + t->flat_weight * u;
+        cv = t->bend_weight * cv + t->flat_weight * v;
+        // Where the reads start from.
+        cu = cu * t->at_scale + t->at_offset[0];
+        cv = cv * t->at_scale + t->at_offset[1];
         window->spot_x[at] = cu + s0[0];
         window->spot_y[at] = cv;
         const float offsets[CRTSIM_CPU_GHOSTS][2] = {{s0[1], s0[2]}, {s0[3], s1[0]}, {s1[1], s1[2]}};
@@ -212,6 +268,7 @@ typedef struct crtsim_window_job_t {
     crtsim_cpu_window_t* window;
     const crtsim_cpu_passes_t* passes;
     float modulate[3];
+    crtsim_window_frame_t frame;
 } crtsim_window_job_t;
 
 static inline float crtsim_window_gamma22(float x)
@@ -237,9 +294,11 @@ static inline uint32_t crtsim_window_byte(float v)
 }
 
 // One channel of the picture at tube coordinate (x, y), as the program's
-// picture_channel reads its block texture.
-static float crtsim_window_picture(const uint8_t* blocks, int32_t w, int32_t h, float x, float y)
+// picture_spot and picture_channel read its block texture.
+static float crtsim_window_picture(const crtsim_cpu_window_tube_t* tube, const uint8_t* blocks, int32_t w, int32_t h,
+                                   float x, float y)
 {
+    crtsim_window_spot(tube, &x, &y);
     float u = x * (float)w - 0.5f;
     float v = (1.0f - y) * (float)h - 0.5f;
     u = crtsim_window_clamp(u == u ? u : -4.0f, -4.0f, (float)w + 4.0f);
@@ -258,6 +317,11 @@ static float crtsim_window_picture(const uint8_t* blocks, int32_t w, int32_t h, 
 static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
                                     const float modulate[3], size_t at)
 {
+    const crtsim_cpu_window_tube_t* tube = &window->tube;
+    // light() takes modulate, or the colour does at the end.
+    const float one[3] = {1.0f, 1.0f, 1.0f};
+    const float* sample_factor = tube->modulate_light ? modulate : one;
+    const float* colour_factor = tube->modulate_light ? one : modulate;
     float cover[4];
     for (int c = 0; c < 4; ++c)
         cover[c] = crtsim_window_float(window->cover[c][at]);
@@ -265,13 +329,15 @@ static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window, const crt
     if (cover[3] != 0.0f) {
         const int32_t w = window->picture_width, h = window->picture_height;
         for (int c = 0; c < 3; ++c)
-            col[c] = crtsim_window_gamma22(crtsim_window_picture(passes->picture_blocks[c], w, h,
-                                                                 window->spot_x[at] + crtsim_window_picture_x[c],
-                                                                 window->spot_y[at] + crtsim_window_picture_y[c])) *
+            col[c] = crtsim_window_gamma22(crtsim_window_picture(tube, passes->picture_blocks[c], w, h,
+                                                                 window->spot_x[at] + tube->channel_x[c],
+                                                                 window->spot_y[at] + tube->channel_y[c]) *
+                                           sample_factor[c]) *
                          1.25f +
                      0.02f;
         const float l = crtsim_window_clamp(0.299f * col[0] + 0.587f * col[1] + 0.114f * col[2], 0.0f, 1.0f);
         const float brightness = 0.85f * l * l + 0.15f;
+        static const float luma[CRTSIM_CPU_GHOSTS] = {0.299f, 0.587f, 0.114f};
         const size_t row = (size_t)crtsim_window_blur_width(w) * 4;
         for (int g = 0; g < CRTSIM_CPU_GHOSTS; ++g) {
             const uint8_t* p = window->blur + (size_t)window->ghost_texel[g][at] * 4;
@@ -281,9 +347,9 @@ static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window, const crt
                 const float r0 = (float)p[c] + fx * ((float)p[4 + c] - (float)p[c]);
                 const float r1 = (float)p[row + c] + fx * ((float)p[row + 4 + c] - (float)p[row + c]);
                 const float s = (r0 + fy * (r1 - r0)) * (1.0f / 255.0f);
-                const float ghost = crtsim_window_gamma22(s) * 1.25f * (c == g ? 0.5f : 0.25f);
+                const float ghost = crtsim_window_gamma22(s * sample_factor[c]) * 1.25f * (c == g ? 0.5f : 0.25f);
                 const float gc = crtsim_window_clamp(3.0f * ghost, 0.0f, 1.0f);
-                col[c] = col[c] + crtsim_window_ghost_strength[g] * gc * gc * brightness;
+                col[c] = col[c] + tube->ghost_strength * (1.0f - luma[g]) * gc * gc * brightness;
             }
         }
         const float gain = crtsim_window_float(window->gain[at]);
@@ -301,8 +367,8 @@ static uint32_t crtsim_window_pixel(const crtsim_cpu_window_t* window, const crt
         for (int c = 0; c < 3; ++c)
             col[c] = cover[c];
     }
-    return crtsim_window_byte(col[0] * modulate[0]) | crtsim_window_byte(col[1] * modulate[1]) << 8 |
-           crtsim_window_byte(col[2] * modulate[2]) << 16 | 0xFF000000u;
+    return crtsim_window_byte(col[0] * colour_factor[0]) | crtsim_window_byte(col[1] * colour_factor[1]) << 8 |
+           crtsim_window_byte(col[2] * colour_factor[2]) << 16 | 0xFF000000u;
 }
 
 #if defined(__SSE2__)
@@ -440,12 +506,12 @@ static void crtsim_window_band(void* argument, int32_t band)
     const int32_t end = band == 0 ? window->height / 2 : window->height;
 #if defined(CRTSIM_WINDOW_AVX2) && !defined(MORVANE_NO_CLONES)
     if (window->avx2) {
-        crtsim_cpu_window_rows_avx2(window, job->passes, job->modulate, first, end);
+        crtsim_cpu_window_rows_avx2(window, job->passes, &job->frame, first, end);
         return;
     }
 #endif
 #if defined(__SSE2__)
-    crtsim_window_rows_lanes<crtsim_window_sse2_t>(window, job->passes, job->modulate, first, end);
+    crtsim_window_rows_lanes<crtsim_window_sse2_t>(window, job->passes, &job->frame, first, end);
 #else
     for (int32_t y = first; y < end; ++y)
         for (int32_t x = 0; x < window->stride; ++x) {
@@ -461,6 +527,33 @@ static void crtsim_window_modulate(uint32_t modulate, float factors[3])
     factors[0] = (float)((modulate >> 16) & 0xFFu) / 255.0f;
     factors[1] = (float)((modulate >> 8) & 0xFFu) / 255.0f;
     factors[2] = (float)(modulate & 0xFFu) / 255.0f;
+}
+
+// The frame's shared values (crtsim_window_frame_t) for modulate's factors.
+static void crtsim_window_frame_setup(const crtsim_cpu_window_t* window, const float modulate[3],
+                                      crtsim_window_frame_t* frame)
+{
+    const crtsim_cpu_window_tube_t* tube = &window->tube;
+    const double w = window->picture_width, h = window->picture_height;
+    // picture_spot as one product and sum per axis.
+    const double ax = (double)tube->spot_scale[0] * tube->spot_zoom;
+    const double bx = (double)tube->spot_offset[0] * tube->spot_zoom + tube->spot_zoom_offset;
+    const double ay = (double)tube->spot_scale[1] * tube->spot_zoom;
+    const double by = (double)tube->spot_offset[1] * tube->spot_zoom + tube->spot_zoom_offset;
+    // Texels from the picture's first centre (- 0.5), two texels out (+ 2).
+    frame->read_scale[0] = (float)(ax * w);
+    frame->read_scale[1] = (float)(-ay * h);
+    static const float weight[CRTSIM_CPU_GHOSTS] = {1.0f - 0.299f, 1.0f - 0.587f, 1.0f - 0.114f};
+    for (int c = 0; c < 3; ++c) {
+        frame->read_x[c] = (float)(((double)tube->channel_x[c] * ax + bx) * w + 1.5);
+        frame->read_y[c] = (float)((1.0 - (double)tube->channel_y[c] * ay - by) * h + 1.5);
+        const float m = tube->modulate_light ? modulate[c] : 1.0f;
+        frame->light[c] = crtsim_window_poly(1.25f, m);
+        frame->ghost_own[c] = crtsim_window_poly(1.25f * 0.5f * 3.0f, m);
+        frame->ghost_other[c] = crtsim_window_poly(1.25f * 0.25f * 3.0f, m);
+        frame->ghost_strength[c] = tube->ghost_strength * weight[c];
+        frame->modulate[c] = tube->modulate_light ? 1.0f : modulate[c];
+    }
 }
 
 uint32_t crtsim_cpu_window_pixel(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
@@ -488,6 +581,7 @@ bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* pa
     job.window = window;
     job.passes = passes;
     crtsim_window_modulate(modulate, job.modulate);
+    crtsim_window_frame_setup(window, job.modulate, &job.frame);
     crtsim_cpu_passes_share(passes, crtsim_window_band, &job);
     return true;
 }

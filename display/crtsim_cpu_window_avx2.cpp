@@ -135,7 +135,7 @@ struct crtsim_window_avx2_t {
 } // namespace
 
 void crtsim_cpu_window_rows_avx2(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
-                                 const float modulate[3], int32_t first, int32_t end)
+                                 const crtsim_window_frame_t* frame, int32_t first, int32_t end)
 {
-    crtsim_window_rows_lanes<crtsim_window_avx2_t>(window, passes, modulate, first, end);
+    crtsim_window_rows_lanes<crtsim_window_avx2_t>(window, passes, frame, first, end);
 }

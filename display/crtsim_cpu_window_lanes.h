@@ -13,15 +13,6 @@
 
 #include "display/crtsim_cpu_window.h"
 
-// Where each channel's picture read starts from the wobbled spot (the
-// window program's red, green and blue arguments).
-static const float crtsim_window_picture_x[CRTSIM_CPU_CHANNELS] = {0.0009f, 0.0f, -0.0015f};
-static const float crtsim_window_picture_y[CRTSIM_CPU_CHANNELS] = {0.0009f, -0.0011f, 0.0f};
-// The ghosts' strength times each one's (1 - luma weight), as the program
-// folds them.
-static const float crtsim_window_ghost_strength[CRTSIM_CPU_GHOSTS] = {0.15f * (1.0f - 0.299f), 0.15f * (1.0f - 0.587f),
-                                                                      0.15f * (1.0f - 0.114f)};
-
 // The blur with its transparent ring: one texel left and below, two right
 // and above, so that a read clamped to the ring's far side still has a
 // texel beyond it.
@@ -37,24 +28,43 @@ struct crtsim_window_poly_t {
     float c[6];
 };
 
-static constexpr crtsim_window_poly_t crtsim_window_poly(float k)
+// k * gamma22(x * m / 255): m is modulate's factor where the tube's light
+// takes it, else 1 (which leaves every coefficient as it was).
+static inline crtsim_window_poly_t crtsim_window_poly(float k, float m)
 {
-    const float gamma22[6] = {-0.005455264f, 0.6106464f, 0.8689316f, -0.9230372f, 0.6270116f, -0.1781382f};
-    crtsim_window_poly_t p = {};
+    static const float gamma22[6] = {-0.005455264f, 0.6106464f, 0.8689316f, -0.9230372f, 0.6270116f, -0.1781382f};
+    crtsim_window_poly_t p;
     float scale = k;
     for (int i = 0; i < 6; ++i) {
-        scale /= 255.0f;
+        scale = scale * m / 255.0f;
         p.c[i] = gamma22[i] * scale;
     }
     return p;
 }
 
-// The picture's light (gamma22 * 1.25), and each ghost channel's before
-// its clamp: light times the ghost's weight for the channel (0.5 for its
-// own, 0.25 for the others) times 3.
-static constexpr crtsim_window_poly_t crtsim_window_light = crtsim_window_poly(1.25f);
-static constexpr crtsim_window_poly_t crtsim_window_ghost_own = crtsim_window_poly(1.25f * 0.5f * 3.0f);
-static constexpr crtsim_window_poly_t crtsim_window_ghost_other = crtsim_window_poly(1.25f * 0.25f * 3.0f);
+// What a frame's pixels share, worked out once a frame from the tube and
+// modulate (crtsim_window_frame_setup). The picture's reads in texels of
+// the block textures (from their corner, two texels out) are spot * scale
+// + the channel's offset: picture_spot, the flip and the channel offsets
+// folded into one product and sum. Per channel, the picture's light (light
+// * 1.25) and each ghost channel's before its clamp: light times the
+// ghost's weight for the channel (0.5 for its own, 0.25 for the others)
+// times 3. The ghosts' strength times each one's (1 - luma weight), as the
+// program folds them, and the factors of the final colour.
+typedef struct crtsim_window_frame_t {
+    float read_scale[2];
+    float read_x[3], read_y[3];
+    crtsim_window_poly_t light[3], ghost_own[3], ghost_other[3];
+    float ghost_strength[CRTSIM_CPU_GHOSTS];
+    float modulate[3];
+} crtsim_window_frame_t;
+
+#if defined(CRTSIM_WINDOW_AVX2)
+// Rows first..end - 1 of a frame, eight pixels at a time; only where the
+// processor has AVX2 and FMA (window->avx2).
+void crtsim_cpu_window_rows_avx2(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
+                                 const crtsim_window_frame_t* frame, int32_t first, int32_t end);
+#endif
 
 template <typename V>
 static inline typename V::f crtsim_window_poly_lanes(typename V::f x, const crtsim_window_poly_t& poly)
@@ -79,8 +89,9 @@ template <typename V, int K> static inline typename V::f crtsim_window_byte_lane
     return V::to_float(V::template byte<K>(v));
 }
 
-template <typename V>
-static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, int32_t w, int32_t h, typename V::f x,
+template <typename V, int C>
+static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, int32_t w, int32_t h,
+                                                        const crtsim_window_frame_t* frame, typename V::f x,
                                                         typename V::f y)
 {
     typedef typename V::f f;
@@ -88,8 +99,8 @@ static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, i
     // of and below the picture's: its whole part is the block to read. A
     // spot beyond the ring of black blocks is pulled onto it, where it reads
     // the same black.
-    f u = V::add(V::mul(x, V::set((float)w)), V::set(1.5f));
-    f v = V::add(V::mul(V::sub(V::set(1.0f), y), V::set((float)h)), V::set(1.5f));
+    f u = V::madd(x, V::set(frame->read_scale[0]), V::set(frame->read_x[C]));
+    f v = V::madd(y, V::set(frame->read_scale[1]), V::set(frame->read_y[C]));
     u = crtsim_window_clamp_lanes<V>(u, 0.0f, (float)w + 2.99f);
     v = crtsim_window_clamp_lanes<V>(v, 0.0f, (float)h + 2.99f);
     const f bx = V::to_float(V::truncate(u)), by = V::to_float(V::truncate(v));
@@ -106,7 +117,8 @@ static inline typename V::f crtsim_window_picture_lanes(const uint8_t* blocks, i
 template <typename V, int C, int G>
 static inline typename V::f crtsim_window_ghost_lanes(typename V::f col, typename V::i p00, typename V::i p10,
                                                       typename V::i p01, typename V::i p11, typename V::f fx,
-                                                      typename V::f fy, typename V::f strength)
+                                                      typename V::f fy, typename V::f strength,
+                                                      const crtsim_window_frame_t* frame)
 {
     typedef typename V::f f;
     const f a = crtsim_window_byte_lanes<V, C>(p00), b = crtsim_window_byte_lanes<V, C>(p10);
@@ -115,14 +127,14 @@ static inline typename V::f crtsim_window_ghost_lanes(typename V::f col, typenam
     const f r1 = V::madd(fx, V::sub(e, d), d);
     const f s = V::madd(fy, V::sub(r1, r0), r0);
     const f gc = crtsim_window_clamp_lanes<V>(
-        crtsim_window_poly_lanes<V>(s, C == G ? crtsim_window_ghost_own : crtsim_window_ghost_other), 0.0f, 1.0f);
+        crtsim_window_poly_lanes<V>(s, C == G ? frame->ghost_own[C] : frame->ghost_other[C]), 0.0f, 1.0f);
     return V::madd(V::mul(gc, gc), strength, col);
 }
 
 // One ghost over the three channels.
 template <typename V, int G>
-static inline void crtsim_window_ghosts_lanes(const crtsim_cpu_window_t* window, size_t at, typename V::f brightness,
-                                              typename V::f col[3])
+static inline void crtsim_window_ghosts_lanes(const crtsim_cpu_window_t* window, const crtsim_window_frame_t* frame,
+                                              size_t at, typename V::f brightness, typename V::f col[3])
 {
     typedef typename V::f f;
     typedef typename V::i i;
@@ -134,10 +146,10 @@ static inline void crtsim_window_ghosts_lanes(const crtsim_cpu_window_t* window,
     V::gather_pair(window->blur, index, 0, &p00, &p10);
     V::gather_pair(window->blur, index, crtsim_window_blur_width(window->picture_width), &p01, &p11);
     // The ghost's strength where the picture is this bright.
-    const f strength = V::mul(V::set(crtsim_window_ghost_strength[G]), brightness);
-    col[0] = crtsim_window_ghost_lanes<V, 0, G>(col[0], p00, p10, p01, p11, fx, fy, strength);
-    col[1] = crtsim_window_ghost_lanes<V, 1, G>(col[1], p00, p10, p01, p11, fx, fy, strength);
-    col[2] = crtsim_window_ghost_lanes<V, 2, G>(col[2], p00, p10, p01, p11, fx, fy, strength);
+    const f strength = V::mul(V::set(frame->ghost_strength[G]), brightness);
+    col[0] = crtsim_window_ghost_lanes<V, 0, G>(col[0], p00, p10, p01, p11, fx, fy, strength, frame);
+    col[1] = crtsim_window_ghost_lanes<V, 1, G>(col[1], p00, p10, p01, p11, fx, fy, strength, frame);
+    col[2] = crtsim_window_ghost_lanes<V, 2, G>(col[2], p00, p10, p01, p11, fx, fy, strength, frame);
 }
 
 // Level curve, gain, tone map, noise and cover of one channel.
@@ -170,7 +182,8 @@ template <typename V> static inline typename V::i crtsim_window_bytes_lanes(type
 // V::lanes window pixels from `at` on.
 template <typename V>
 static inline void crtsim_window_pixels_lanes(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
-                                              const typename V::f modulate[3], size_t at)
+                                              const crtsim_window_frame_t* frame, const typename V::f modulate[3],
+                                              size_t at)
 {
     typedef typename V::f f;
     typedef typename V::i i;
@@ -181,19 +194,18 @@ static inline void crtsim_window_pixels_lanes(const crtsim_cpu_window_t* window,
     if (V::any_nonzero(cover[3])) {
         const int32_t w = window->picture_width, h = window->picture_height;
         const f sx = V::load(window->spot_x + at), sy = V::load(window->spot_y + at);
-        for (int c = 0; c < 3; ++c) {
-            const f s = crtsim_window_picture_lanes<V>(passes->picture_blocks[c], w, h,
-                                                       V::add(sx, V::set(crtsim_window_picture_x[c])),
-                                                       V::add(sy, V::set(crtsim_window_picture_y[c])));
-            col[c] = V::add(crtsim_window_poly_lanes<V>(s, crtsim_window_light), V::set(0.02f));
-        }
+        col[0] = crtsim_window_picture_lanes<V, 0>(passes->picture_blocks[0], w, h, frame, sx, sy);
+        col[1] = crtsim_window_picture_lanes<V, 1>(passes->picture_blocks[1], w, h, frame, sx, sy);
+        col[2] = crtsim_window_picture_lanes<V, 2>(passes->picture_blocks[2], w, h, frame, sx, sy);
+        for (int c = 0; c < 3; ++c)
+            col[c] = V::add(crtsim_window_poly_lanes<V>(col[c], frame->light[c]), V::set(0.02f));
         const f luma = V::add(V::add(V::mul(V::set(0.299f), col[0]), V::mul(V::set(0.587f), col[1])),
                               V::mul(V::set(0.114f), col[2]));
         const f l = crtsim_window_clamp_lanes<V>(luma, 0.0f, 1.0f);
         const f brightness = V::add(V::mul(V::mul(V::set(0.85f), l), l), V::set(0.15f));
-        crtsim_window_ghosts_lanes<V, 0>(window, at, brightness, col);
-        crtsim_window_ghosts_lanes<V, 1>(window, at, brightness, col);
-        crtsim_window_ghosts_lanes<V, 2>(window, at, brightness, col);
+        crtsim_window_ghosts_lanes<V, 0>(window, frame, at, brightness, col);
+        crtsim_window_ghosts_lanes<V, 1>(window, frame, at, brightness, col);
+        crtsim_window_ghosts_lanes<V, 2>(window, frame, at, brightness, col);
         const f gain = V::halves(window->gain + at);
         const i noise = V::load_int(window->noise + at * 4);
         col[0] = crtsim_window_tube_lanes<V, 0>(col[0], gain, noise, cover[3], cover[0]);
@@ -215,10 +227,10 @@ static inline void crtsim_window_pixels_lanes(const crtsim_cpu_window_t* window,
 // is a whole number of groups).
 template <typename V>
 static void crtsim_window_rows_lanes(const crtsim_cpu_window_t* window, const crtsim_cpu_passes_t* passes,
-                                     const float modulate[3], int32_t first, int32_t end)
+                                     const crtsim_window_frame_t* frame, int32_t first, int32_t end)
 {
-    const typename V::f m[3] = {V::set(modulate[0]), V::set(modulate[1]), V::set(modulate[2])};
+    const typename V::f m[3] = {V::set(frame->modulate[0]), V::set(frame->modulate[1]), V::set(frame->modulate[2])};
     for (int32_t y = first; y < end; ++y)
         for (int32_t x = 0; x < window->stride; x += V::lanes)
-            crtsim_window_pixels_lanes<V>(window, passes, m, (size_t)y * window->stride + x);
+            crtsim_window_pixels_lanes<V>(window, passes, frame, m, (size_t)y * window->stride + x);
 }

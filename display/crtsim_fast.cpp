@@ -78,7 +78,8 @@ bool crtsim_fast_create(crtsim_core_t* core, const crtsim_program_sources_t* sou
     fast->glow_uniforms = crtsim_fast_uniforms(core, core->glow_program, sources->blur_sampler);
 
     fast->cpu_passes = crtsim_fast_software_renderer(core);
-    if (fast->cpu_passes && sources->window_fragment) {
+    fast->window_tube = sources->window_tube;
+    if (fast->cpu_passes && sources->window_fragment && sources->window_tube) {
         // Without it the software window program draws: no loss but time.
         fast->window_program = crtsim_core_build_program(core, sources->vertex, sources->window_fragment);
         if (fast->window_program) {
@@ -349,7 +350,7 @@ static void crtsim_fast_build_window(crtsim_core_t* core, const crtsim_final_pas
         return;
     crtsim_cpu_window_t* window = &fast->window;
     const int32_t w = x1 - x0, h = y1 - y0;
-    if (!crtsim_cpu_window_resize(window, x0, y0, w, h, core->target_width, core->target_height))
+    if (!crtsim_cpu_window_resize(window, fast->window_tube, x0, y0, w, h, core->target_width, core->target_height))
         return;
     float* statics[CRTSIM_STATIC_TEXTURE_COUNT];
     bool ok = true;

@@ -164,15 +164,19 @@ void BM_crtsim_upload(benchmark::State& state)
 BENCHMARK(BM_crtsim_upload)->Args({420, 300})->Args({960, 600})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The window pass on the CPU alone (no GL), over the bounding box of the
-// tube at 640x480 and at 1920x1080, from a 420x300 test card's passes; the
-// static values are made up but take the same steps (the picture shows
-// everywhere but the frame's outer band).
+// menu's tube at 640x480 and at 1920x1080 and of the fixed tube at
+// 1280x720 (third argument 1, faded as the demo's exit fades it), from a
+// 420x300 test card's passes; the static values are made up but take the
+// same steps (the picture shows everywhere but the frame's outer band).
 void BM_crtsim_cpu_window(benchmark::State& state)
 {
     const int w = (int)state.range(0), h = (int)state.range(1);
+    const bool fixed = state.range(2) != 0;
     crtsim_cpu_passes_t passes = {};
     crtsim_cpu_window_t window = {};
-    if (!crtsim_cpu_passes_resize(&passes, 420, 300) || !crtsim_cpu_window_resize(&window, 0, 0, w, h, 420, 300)) {
+    if (!crtsim_cpu_passes_resize(&passes, 420, 300) ||
+        !crtsim_cpu_window_resize(&window, fixed ? &crtsim_cpu_window_fixed_tube : &crtsim_cpu_window_menu_tube, 0, 0,
+                                  w, h, 420, 300)) {
         state.SkipWithError("no memory");
         crtsim_cpu_passes_free(&passes);
         return;
@@ -200,14 +204,19 @@ void BM_crtsim_cpu_window(benchmark::State& state)
     }
     const double start = process_cpu_ms();
     for (auto _ : state)
-        crtsim_cpu_window_draw(&window, &passes, 0xFFFFFF);
+        crtsim_cpu_window_draw(&window, &passes, fixed ? 0xB0B0B0 : 0xFFFFFF);
     count_cpu(state, start);
     state.counters["ns_per_pixel"] = benchmark::Counter(
         (process_cpu_ms() - start) * 1e6 / ((double)state.iterations() * w * h), benchmark::Counter::kDefaults);
     crtsim_cpu_window_free(&window);
     crtsim_cpu_passes_free(&passes);
 }
-BENCHMARK(BM_crtsim_cpu_window)->Args({612, 481})->Args({1375, 1081})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_crtsim_cpu_window)
+    ->Args({612, 481, 0})
+    ->Args({1375, 1081, 0})
+    ->Args({1032, 720, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -109,12 +109,27 @@ std::vector<uint8_t> drawn(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* pas
     return ::testing::AssertionSuccess();
 }
 
-TEST(CrtsimCpuWindow, EveryPathGivesThePlainStepsPixels)
+// Each emulator's tube; the fixed one takes modulate before its light, so a
+// faded colour and white both go through its folded light polynomials.
+struct tube_case_t {
+    const char* name;
+    const crtsim_cpu_window_tube_t* tube;
+    uint32_t modulate;
+};
+
+const tube_case_t tube_cases[] = {
+    {"menu tube", &crtsim_cpu_window_menu_tube, 0xE0B070},
+    {"fixed tube", &crtsim_cpu_window_fixed_tube, 0xE0B070},
+    {"fixed tube, white", &crtsim_cpu_window_fixed_tube, 0xFFFFFF},
+};
+
+void check_every_path(const tube_case_t& tc)
 {
+    SCOPED_TRACE(tc.name);
     crtsim_cpu_passes_t passes = {};
     crtsim_cpu_window_t window = {};
     ASSERT_TRUE(crtsim_cpu_passes_resize(&passes, picture_w, picture_h));
-    ASSERT_TRUE(crtsim_cpu_window_resize(&window, 3, 5, box_w, box_h, picture_w, picture_h));
+    ASSERT_TRUE(crtsim_cpu_window_resize(&window, tc.tube, 3, 5, box_w, box_h, picture_w, picture_h));
     ASSERT_EQ(window.stride % 8, 0);
     std::vector<uint8_t> card((size_t)picture_w * picture_h * 4);
     for (int y = 0; y < picture_h; ++y)
@@ -126,7 +141,7 @@ TEST(CrtsimCpuWindow, EveryPathGivesThePlainStepsPixels)
         crtsim_cpu_passes_run(&passes, card.data(), {0.96f, 0.32f}, false);
     fill_tables(&window);
 
-    const uint32_t modulate = 0xE0B070;
+    const uint32_t modulate = tc.modulate;
     const std::vector<uint8_t> widest = drawn(&window, &passes, modulate);
     EXPECT_TRUE(matches_plain_steps(&window, &passes, modulate, widest)) << "widest path";
     window.avx2 = 0;
@@ -147,12 +162,18 @@ TEST(CrtsimCpuWindow, EveryPathGivesThePlainStepsPixels)
     crtsim_cpu_passes_free(&passes);
 }
 
+TEST(CrtsimCpuWindow, EveryPathGivesThePlainStepsPixels)
+{
+    for (const tube_case_t& tc : tube_cases)
+        check_every_path(tc);
+}
+
 TEST(CrtsimCpuWindow, EmptySizesAreRefused)
 {
     crtsim_cpu_window_t window = {};
     const int sizes[][4] = {{0, 10, 10, 10}, {10, 0, 10, 10}, {10, 10, 0, 10}, {10, 10, 10, -1}, {20000, 10, 10, 10}};
     for (const auto& s : sizes) {
-        EXPECT_FALSE(crtsim_cpu_window_resize(&window, 0, 0, s[0], s[1], s[2], s[3]));
+        EXPECT_FALSE(crtsim_cpu_window_resize(&window, &crtsim_cpu_window_menu_tube, 0, 0, s[0], s[1], s[2], s[3]));
         EXPECT_EQ(window.pixels, nullptr);
     }
 }

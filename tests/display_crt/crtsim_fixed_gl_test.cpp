@@ -197,6 +197,11 @@ TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
     std::vector<crt_compare_frame_t> screens;
     for (const char* shot : {"language.png", "not_dead_yet.png"})
         ASSERT_TRUE(crt_compare_screenshot(screens, shot, 420, 300, 2)) << shot;
+    // Tinted: modulate reaches each channel's samples before the tube's
+    // gamma, so a colour other than grey tells the channels apart.
+    std::vector<crt_compare_frame_t> tinted = screens;
+    for (size_t i = 0; i < tinted.size(); ++i)
+        tinted[i].modulate = i % 2 ? 0x70B0E0 : 0xE0B070;
 
     // Both quick ways, each against a straight emulator of its own that has
     // seen the same frames: buffer passes on the CPU (software renderers)
@@ -211,6 +216,7 @@ TEST_F(CrtsimFixedGl, QuickPathDrawsTheStraightPicture)
         {1280, 720, &demo, 1.0f, "demo at 1280x720", true},
         {800, 600, &screens, 1.0f, "menu screens at 800x600", false},
         {800, 600, &screens, 1.2f, "menu screens at 800x600, width scale 1.2", false},
+        {800, 600, &tinted, 1.0f, "tinted menu screens at 800x600", false},
     };
     for (int cpu_passes = 1; cpu_passes >= 0; --cpu_passes) {
         crtsim_fixed_t* quick = crtsim_fixed_create();
