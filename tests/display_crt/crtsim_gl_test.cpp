@@ -377,13 +377,15 @@ TEST_F(CrtsimGl, ZeroPicturesShowWhatOpaqueBlackShows)
         EXPECT_EQ(skipping->core.dark, stays_dark) << c.what;
         // The first frames need no frame program from the driver.
         const bool frame_tiles = !c.straight && skipping->core.fast.cpu_passes && skipping->core.fast.frame_tiles > 0;
-        if (frame_tiles)
+        if (frame_tiles) {
             EXPECT_EQ(skipping->core.fast.frame_program_ready, 0) << c.what;
+        }
         if (c.prepare) {
             crtsim_prepare(skipping, zero.data(), w, h);
             EXPECT_EQ(skipping->core.dark, stays_dark) << c.what << ": preparing keeps it dark";
-            if (frame_tiles)
+            if (frame_tiles) {
                 EXPECT_EQ(skipping->core.fast.frame_program_ready, 1) << c.what << ": prepared";
+            }
         }
         for (size_t f = 0; f < cards.size(); ++f)
             EXPECT_EQ(largest_difference(cards[f].pixels.data(), cards[f].pixels.data()), 0)
