@@ -86,8 +86,7 @@ static void crtsim_cpu_helper_start(crtsim_cpu_passes_t* passes)
     passes->helper = helper;
 }
 
-// First and one past the last row of a band, out of `rows`.
-static void crtsim_cpu_band(int32_t rows, int32_t band, int32_t* first, int32_t* end)
+void crtsim_cpu_passes_band(int32_t rows, int32_t band, int32_t* first, int32_t* end)
 {
     *first = band == 0 ? 0 : rows / 2;
     *end = band == 0 ? rows / 2 : rows;
@@ -180,7 +179,7 @@ static void crtsim_cpu_blur_across(crtsim_cpu_passes_t* passes, int32_t band, co
 {
     const int32_t w = passes->width;
     int32_t first, end;
-    crtsim_cpu_band(passes->height, band, &first, &end);
+    crtsim_cpu_passes_band(passes->height, band, &first, &end);
     for (int32_t p = 0; p < CRTSIM_CPU_CHANNELS; ++p)
         for (int32_t y = p * passes->height + first; y < p * passes->height + end; ++y) {
             const float* __restrict c = crtsim_cpu_padded_row(passes, band, image + (size_t)y * w, wraps);
@@ -207,7 +206,7 @@ static void crtsim_cpu_blur_down(const crtsim_cpu_passes_t* passes, int32_t band
     const int32_t w = passes->width;
     const int32_t h = passes->height;
     int32_t first, end;
-    crtsim_cpu_band(h, band, &first, &end);
+    crtsim_cpu_passes_band(h, band, &first, &end);
     for (int32_t p = 0; p < CRTSIM_CPU_CHANNELS; ++p) {
         const uint8_t* plane = image + (size_t)p * w * h;
         for (int32_t y = first; y < end; ++y) {
@@ -247,7 +246,7 @@ static void crtsim_cpu_keep_brighter(const crtsim_cpu_passes_t* passes, int32_t 
 {
     const size_t n = (size_t)passes->width * (size_t)passes->height;
     int32_t first, end;
-    crtsim_cpu_band(passes->height, band, &first, &end);
+    crtsim_cpu_passes_band(passes->height, band, &first, &end);
     const size_t from = (size_t)first * (size_t)passes->width, to = (size_t)end * (size_t)passes->width;
     for (int32_t p = 0; p < CRTSIM_CPU_CHANNELS; ++p) {
         const uint8_t* __restrict o = old + (size_t)p * n;
@@ -266,7 +265,7 @@ static void crtsim_cpu_interleave(const crtsim_cpu_passes_t* passes, int32_t ban
 {
     const size_t n = (size_t)passes->width * (size_t)passes->height;
     int32_t first, end;
-    crtsim_cpu_band(passes->height, band, &first, &end);
+    crtsim_cpu_passes_band(passes->height, band, &first, &end);
     const size_t to = (size_t)end * (size_t)passes->width;
     for (size_t i = (size_t)first * (size_t)passes->width; i < to; ++i) {
         rgba[i * 4 + 0] = planes[i];
@@ -284,7 +283,7 @@ static void crtsim_cpu_pack_blocks(crtsim_cpu_passes_t* passes, int32_t band)
     const int32_t h = passes->height;
     const int32_t bw = w + 3;
     int32_t first, end;
-    crtsim_cpu_band(h + 3, band, &first, &end);
+    crtsim_cpu_passes_band(h + 3, band, &first, &end);
     // Rows j and j + 1 of a plane with two black pixels either side: block
     // bx takes pixels bx and bx + 1 of each.
     uint8_t* __restrict lo = passes->padded[band];

@@ -71,6 +71,9 @@ void crtsim_cpu_passes_run(crtsim_cpu_passes_t* passes, const uint8_t* source, c
 // both on the caller's thread without a helper. Returns when both are done.
 typedef void (*crtsim_cpu_job)(void* argument, int32_t band);
 void crtsim_cpu_passes_share(crtsim_cpu_passes_t* passes, crtsim_cpu_job job, void* argument);
+// First and one past the last row of a band (0 or 1), out of `rows`: the
+// split the passes' steps use, for jobs to split alike.
+void crtsim_cpu_passes_band(int32_t rows, int32_t band, int32_t* first, int32_t* end);
 
 // The last frame's picture as RGBA bytes (passes->picture_rgba), for a
 // window pass that reads it whole.

@@ -248,7 +248,9 @@ static void crtsim_window_rows_band(void* argument, int32_t band)
 {
     const crtsim_window_rows_job_t* job = (const crtsim_window_rows_job_t*)argument;
     const size_t width = (size_t)job->window->width;
-    for (int32_t j = band == 0 ? 0 : job->count / 2; j < (band == 0 ? job->count / 2 : job->count); ++j) {
+    int32_t first, end;
+    crtsim_cpu_passes_band(job->count, band, &first, &end);
+    for (int32_t j = first; j < end; ++j) {
         const float* statics[3];
         for (int i = 0; i < 3; ++i)
             statics[i] = job->statics[i] + (size_t)j * width * 4;
@@ -502,8 +504,8 @@ static void crtsim_window_band(void* argument, int32_t band)
 {
     const crtsim_window_job_t* job = (const crtsim_window_job_t*)argument;
     crtsim_cpu_window_t* window = job->window;
-    const int32_t first = band == 0 ? 0 : window->height / 2;
-    const int32_t end = band == 0 ? window->height / 2 : window->height;
+    int32_t first, end;
+    crtsim_cpu_passes_band(window->height, band, &first, &end);
 #if defined(CRTSIM_WINDOW_AVX2) && !defined(MORVANE_NO_CLONES)
     if (window->avx2) {
         crtsim_cpu_window_rows_avx2(window, job->passes, &job->frame, first, end);
