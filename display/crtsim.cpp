@@ -122,16 +122,6 @@ static const char crtsim_software_crt_source[] = CRTSIM_FRAGMENT_HEAD CRTSIM_GLS
     "    gl_FragColor = vec4(col, 1.0) * vec4(modulate, 1.0);\n"
     "}\n";
 
-// The window pass worked out on the CPU (crtsim_cpu_window.h): its bytes,
-// point by point, over the tube rectangle's bounding box.
-static const char crtsim_window_source[] =
-    CRTSIM_FRAGMENT_HEAD "uniform sampler2D window;\n"
-                         "uniform vec2 window_origin;\n"
-                         "uniform vec2 window_size;\n"
-                         "void main() {\n"
-                         "    gl_FragColor = texture2D(window, (gl_FragCoord.xy - window_origin) / window_size);\n"
-                         "}\n";
-
 static const crtsim_program_sources_t crtsim_sources = {
     CRTSIM_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -151,7 +141,7 @@ static const crtsim_program_sources_t crtsim_sources = {
         crtsim_frame_only_source,
     },
     {0.96f, 0.32f},
-    crtsim_window_source,
+    CRTSIM_FRAGMENT_HEAD CRTSIM_GLSL_WINDOW,
     &crtsim_cpu_window_menu_tube,
 };
 

@@ -143,17 +143,6 @@ static const char crtsim_fixed_software_crt_source[] = CRTSIM_FIXED_FRAGMENT_HEA
     "    color = vec4(software_tube(col, s1.w, 0.015 * texture(noise, spot).rgb, texture(static2, spot)), 1.0);\n"
     "}\n";
 
-// The window pass worked out on the CPU (crtsim_cpu_window.h, with
-// crtsim_cpu_window_fixed_tube): its bytes, point by point, over the tube
-// rectangle's bounding box.
-static const char crtsim_fixed_window_source[] =
-    CRTSIM_FIXED_FRAGMENT_HEAD "uniform sampler2D window;\n"
-                               "uniform vec2 window_origin;\n"
-                               "uniform vec2 window_size;\n"
-                               "void main() {\n"
-                               "    color = texture(window, (gl_FragCoord.xy - window_origin) / window_size);\n"
-                               "}\n";
-
 static const crtsim_program_sources_t crtsim_fixed_sources = {
     CRTSIM_FIXED_VERTEX_HEAD CRTSIM_GLSL_VERTEX_MAIN,
     {
@@ -173,7 +162,7 @@ static const crtsim_program_sources_t crtsim_fixed_sources = {
         crtsim_fixed_frame_only_source,
     },
     {0.92f, 0.32f},
-    crtsim_fixed_window_source,
+    CRTSIM_FIXED_FRAGMENT_HEAD CRTSIM_GLSL_WINDOW,
     &crtsim_cpu_window_fixed_tube,
 };
 

@@ -38,6 +38,16 @@
     "    FRAG_COLOR = max(SAMPLE2D(tex0, uv) * modulate, SAMPLE2D(tex1, uv) * " keep ");\n"                            \
     "}\n"
 
+// The window pass worked out on the CPU (crtsim_cpu_window.h): its bytes,
+// point by point, over the tube rectangle's bounding box.
+#define CRTSIM_GLSL_WINDOW                                                                                             \
+    "uniform sampler2D window;\n"                                                                                      \
+    "uniform vec2 window_origin;\n"                                                                                    \
+    "uniform vec2 window_size;\n"                                                                                      \
+    "void main() {\n"                                                                                                  \
+    "    FRAG_COLOR = SAMPLE2D(window, (gl_FragCoord.xy - window_origin) / window_size);\n"                            \
+    "}\n"
+
 #define CRTSIM_GLSL_COPY                                                                                               \
     "uniform sampler2D tex0;\n"                                                                                        \
     "void main() {\n"                                                                                                  \
