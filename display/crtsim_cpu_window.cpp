@@ -188,8 +188,9 @@ static void crtsim_window_texel(float u, int32_t size, int32_t* whole, int32_t* 
 }
 
 // A filtered read of the blur with its transparent border at tube
-// coordinate (x, y), through picture_spot: the texel below left in the ringed blur and 8-bit
-// fractions. Reads beyond the ring land on its transparent texels.
+// coordinate (x, y), through picture_spot: the texel below left in the
+// ringed blur and 8-bit fractions. Reads beyond the ring land on its
+// transparent texels.
 static void crtsim_window_ghost(const crtsim_cpu_window_t* window, float x, float y, int32_t* texel, uint16_t* fraction)
 {
     const int32_t w = window->picture_width, h = window->picture_height;

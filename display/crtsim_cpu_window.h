@@ -3,13 +3,14 @@
 // software window program (CRTSIM_GLSL_SOFTWARE_STEPS with the emulator's
 // bend, picture_spot and light, described by crtsim_cpu_window_tube_t)
 // works out per window pixel, with the same float steps, four pixels at a
-// time in SSE2 where the target has it (eight in AVX2). Everything that depends on the
-// window position alone comes from tables made once per window size out of
-// the static textures and the noise (crtsim_glsl.h); each frame reads the
-// CPU passes' picture blocks and wide blur (crtsim_cpu_passes.h) and gives
-// the window's RGBA bytes over the tube rectangle's bounding box, modulate
-// applied where the tube applies it, for one upload. Llvmpipe spends about seven times as much
-// processor time on a pixel of that program as these loops do.
+// time in SSE2 where the target has it (eight in AVX2). Everything that
+// depends on the window position alone comes from tables made once per
+// window size out of the static textures and the noise (crtsim_glsl.h);
+// each frame reads the CPU passes' picture blocks and wide blur
+// (crtsim_cpu_passes.h) and gives the window's RGBA bytes over the tube
+// rectangle's bounding box, modulate applied where the tube applies it, for
+// one upload. Llvmpipe spends about seven times as much processor time on a
+// pixel of that program as these loops do.
 #include <stdint.h>
 
 #include "display/crtsim_cpu_passes.h"
@@ -99,8 +100,9 @@ void crtsim_cpu_window_set_rows(crtsim_cpu_window_t* window, crtsim_cpu_passes_t
                                 const float* const statics[3], const uint8_t* noise, const float tube[4]);
 
 // One frame into window->pixels from the passes' last frame, with modulate
-// (0xRRGGBB) where the tube applies it; the passes' helper thread takes half the rows. False (nothing
-// drawn) when the passes' buffer is not the size the tables were made for.
+// (0xRRGGBB) where the tube applies it; the passes' helper thread takes
+// half the rows. False (nothing drawn) when the passes' buffer is not the
+// size the tables were made for.
 bool crtsim_cpu_window_draw(crtsim_cpu_window_t* window, crtsim_cpu_passes_t* passes, uint32_t modulate);
 
 // Pixel (x, y) of the box (RGBA bytes, red lowest) after a draw, worked

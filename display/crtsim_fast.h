@@ -7,10 +7,11 @@
 // (fast.cpu_passes) the passes at buffer size run on the CPU instead
 // (crtsim_cpu_passes.h), and so does the window pass of an emulator that
 // describes its tube for it (crtsim_cpu_window.h, program_sources'
-// window_tube and window_fragment): one upload and one point-read draw. Otherwise, or when its tables find
-// no memory, the window pass reads the picture as 2x2 blocks per channel
-// with point reads, tube()'s noise from a texture drawn once in the window,
-// and covers only the tiles where the picture shows.
+// window_tube and window_fragment): one upload and one point-read draw.
+// Otherwise, or when its tables find no memory, the window pass reads the
+// picture as 2x2 blocks per channel with point reads, tube()'s noise from a
+// texture drawn once in the window, and covers only the tiles where the
+// picture shows.
 // crtsim_core calls it unless core->straight is set.
 #include "display/crtsim_core.h"
 
